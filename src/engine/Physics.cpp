@@ -1,0 +1,5 @@
+#include "engine/Physics.h"
+
+namespace engine {
+void Physics::step() {}
+} // namespace engine

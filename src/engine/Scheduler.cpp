@@ -1,0 +1,66 @@
+#include "engine/Scheduler.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+Scheduler::Id Scheduler::add(const Object& owner, float firstDelay, float interval, bool repeating,
+                             std::function<void()> fn) {
+    auto t = std::make_unique<Timer>();
+    t->id = _nextId++;
+    t->owner = owner.lifeToken();
+    t->first = std::max(0.f, firstDelay);
+    t->interval = interval;
+    t->repeating = repeating;
+    t->fn = std::move(fn);
+    const Id id = t->id;
+    _timers.push_back(std::move(t));
+    return id;
+}
+
+Scheduler::Id Scheduler::invoke(const Object& owner, float delay, std::function<void()> fn) {
+    return add(owner, delay, 0.f, false, std::move(fn));
+}
+
+Scheduler::Id Scheduler::invokeRepeating(const Object& owner, float firstDelay, float interval,
+                                         std::function<void()> fn) {
+    assert(interval > 0.f && "a repeating call needs a positive interval");
+    return add(owner, firstDelay, std::max(interval, 1e-4f), true, std::move(fn));
+}
+
+void Scheduler::cancel(Id id) {
+    for (auto& t : _timers)
+        if (t->id == id)
+            t->cancelled = true;
+}
+
+void Scheduler::cancelAll(const Object& owner) {
+    for (auto& t : _timers)
+        if (t->owner == owner.lifeToken())
+            t->cancelled = true;
+}
+
+void Scheduler::step(float dt) {
+    // Timers created by a call start counting from the next frame: take the count first.
+    const size_t n = _timers.size();
+    for (size_t i = 0; i < n; ++i) {
+        Timer* t = _timers[i].get();
+        t->elapsed += dt;
+        // A tiny tolerance keeps a call that is due "exactly now" from slipping a frame through rounding.
+        constexpr double kTolerance = 1e-9;
+        while (!t->cancelled && t->owner->alive) {
+            const double due = t->first + double(t->fired) * t->interval;
+            if (t->elapsed + kTolerance < due)
+                break;
+            ++t->fired;
+            if (!t->repeating)
+                t->cancelled = true;
+            t->fn();
+            t = _timers[i].get(); // the call may have added timers; the vector may have moved
+        }
+    }
+    std::erase_if(_timers, [](const std::unique_ptr<Timer>& t) { return t->cancelled || !t->owner->alive; });
+}
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+/// Opens a web address in the system browser.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    /// Opens the address; returns false when it could not be handed to the system.
+    virtual bool open(const std::string& url) = 0;
+};
+
+/// The engine services the game calls: opening an address, the master audio volume. The app installs
+/// real implementations; tests install recording ones.
+class Services {
+public:
+    /// Opens an address through the installed opener (logs and returns false when there is none).
+    static bool openUrl(const std::string& url);
+    static void setUrlOpener(std::shared_ptr<UrlOpener> opener);
+
+    /// Master volume of everything heard, 0 to 1 (the audio listener's volume).
+    static float masterVolume();
+    static void setMasterVolume(float volume);
+};
+
+} // namespace engine
