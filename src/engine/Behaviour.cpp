@@ -5,19 +5,29 @@
 
 namespace engine {
 
-RoutineHandle Behaviour::startRoutine(Routine routine) { return scene().routines().start(*this, std::move(routine)); }
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    return scene().routines().start(*this, std::move(routine));
+}
 
-void Behaviour::stopAllRoutines() { scene().routines().stopAll(*this); }
+void Behaviour::stopAllRoutines() {
+    scene().routines().stopAll(*this);
+}
 
-void Behaviour::invoke(float delay, std::function<void()> fn) { scene().scheduler().invoke(*this, delay, std::move(fn)); }
+void Behaviour::invoke(float delay, std::function<void()> fn) {
+    scene().scheduler().invoke(*this, delay, std::move(fn));
+}
 
 void Behaviour::invokeRepeating(float firstDelay, float interval, std::function<void()> fn) {
     scene().scheduler().invokeRepeating(*this, firstDelay, interval, std::move(fn));
 }
 
-void Behaviour::cancelInvoke() { scene().scheduler().cancelAll(*this); }
+void Behaviour::cancelInvoke() {
+    scene().scheduler().cancelAll(*this);
+}
 
-float Behaviour::deltaTime() const { return node().scene().time().deltaTime(); }
+float Behaviour::deltaTime() const {
+    return node().scene().time().deltaTime();
+}
 
 void Behaviour::onActiveChanged(bool activeAndEnabled) {
     if (activeAndEnabled) {

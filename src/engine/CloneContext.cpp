@@ -7,14 +7,18 @@ namespace {
 thread_local CloneContext* t_active = nullptr;
 }
 
-CloneContext::CloneContext() : _outer(t_active) { t_active = this; }
+CloneContext::CloneContext() : _outer(t_active) {
+    t_active = this;
+}
 
 CloneContext::~CloneContext() {
     if (!_done)
         t_active = _outer;
 }
 
-CloneContext* CloneContext::active() { return t_active; }
+CloneContext* CloneContext::active() {
+    return t_active;
+}
 
 void CloneContext::remap() {
     // Stop collecting first: retargeting must not register anything.

@@ -7,7 +7,9 @@
 namespace engine {
 namespace {
 
-int toByte(float c) { return static_cast<int>(std::lround(std::clamp(c, 0.f, 1.f) * 255.f)); }
+int toByte(float c) {
+    return static_cast<int>(std::lround(std::clamp(c, 0.f, 1.f) * 255.f));
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Scene& Component::scene() const { return _node->scene(); }
+Scene& Component::scene() const {
+    return _node->scene();
+}
 
 void Component::setEnabled(bool enabled) {
     if (_enabled == enabled)
@@ -15,6 +17,8 @@ void Component::setEnabled(bool enabled) {
         _node->scene().activate(*this);
 }
 
-bool Component::isActiveAndEnabled() const { return _enabled && _node && _node->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return _enabled && _node && _node->activeInHierarchy();
+}
 
 } // namespace engine

@@ -21,8 +21,12 @@ void DebugLines::step(float dt) {
     std::erase_if(s, [](const Line& l) { return l.remaining < 0.f; });
 }
 
-const std::vector<DebugLines::Line>& DebugLines::lines() { return store(); }
+const std::vector<DebugLines::Line>& DebugLines::lines() {
+    return store();
+}
 
-void DebugLines::clear() { store().clear(); }
+void DebugLines::clear() {
+    store().clear();
+}
 
 } // namespace engine

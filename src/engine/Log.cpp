@@ -54,8 +54,12 @@ void Log::write(LogLevel level, std::string_view message) {
     std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
 }
 
-void Log::setMinimumLevel(LogLevel level) { state().minimum = level; }
-LogLevel Log::minimumLevel() { return state().minimum; }
+void Log::setMinimumLevel(LogLevel level) {
+    state().minimum = level;
+}
+LogLevel Log::minimumLevel() {
+    return state().minimum;
+}
 
 Log::Sink Log::setSink(Sink sink) {
     Sink old = std::move(state().sink);
@@ -63,13 +67,17 @@ Log::Sink Log::setSink(Sink sink) {
     return old;
 }
 
-void Log::setEcho(bool echo) { state().echo = echo; }
+void Log::setEcho(bool echo) {
+    state().echo = echo;
+}
 
 LogCapture::LogCapture() {
     _previous = Log::setSink([this](LogLevel, std::string_view line) { _lines.emplace_back(line); });
 }
 
-LogCapture::~LogCapture() { Log::setSink(std::move(_previous)); }
+LogCapture::~LogCapture() {
+    Log::setSink(std::move(_previous));
+}
 
 int LogCapture::count(std::string_view text) const {
     int n = 0;

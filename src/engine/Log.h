@@ -26,7 +26,8 @@ public:
     static void setMinimumLevel(LogLevel level);
     static LogLevel minimumLevel();
 
-    /// Installs an extra receiver of every written line (tests capture the log this way); returns the old one.
+    /// Installs an extra receiver of every written line (tests capture the log this way); returns the old
+    /// one.
     static Sink setSink(Sink sink);
 
     /// Switches the standard-error copy on or off (on by default).

@@ -7,14 +7,18 @@ Color Material::getColor(const std::string& name) const {
     return it == _colors.end() ? Color::white() : it->second;
 }
 
-void Material::setColor(const std::string& name, const Color& c) { _colors[name] = c; }
+void Material::setColor(const std::string& name, const Color& c) {
+    _colors[name] = c;
+}
 
 float Material::getFloat(const std::string& name, float fallback) const {
     auto it = _floats.find(name);
     return it == _floats.end() ? fallback : it->second;
 }
 
-void Material::setFloat(const std::string& name, float value) { _floats[name] = value; }
+void Material::setFloat(const std::string& name, float value) {
+    _floats[name] = value;
+}
 
 std::shared_ptr<Texture> Material::getTexture(const std::string& name) const {
     auto it = _textures.find(name);

@@ -37,7 +37,8 @@ void Mesh::setNormals(const std::vector<Vec3>& normals) {
 
 void Mesh::setUVs(int channel, const std::vector<Vec2>& uvs) {
     if (channel != 0)
-        throw std::invalid_argument("mesh texture channel " + std::to_string(channel) + ": only channel 0 is kept");
+        throw std::invalid_argument("mesh texture channel " + std::to_string(channel) +
+                                    ": only channel 0 is kept");
     if (!uvs.empty() && uvs.size() != _vertices.size())
         throw std::invalid_argument("mesh texture coordinates: " + std::to_string(uvs.size()) + " for " +
                                     std::to_string(_vertices.size()) + " vertices");
@@ -58,8 +59,8 @@ void Mesh::setIndices(std::vector<int> indices, MeshTopology topology, int subme
         throw std::invalid_argument("mesh sub-mesh " + std::to_string(submesh) + " out of range");
     const size_t group = topology == MeshTopology::Quads ? 4 : 3;
     if (indices.size() % group != 0)
-        throw std::invalid_argument("mesh indices: " + std::to_string(indices.size()) + " is not a multiple of " +
-                                    std::to_string(group));
+        throw std::invalid_argument("mesh indices: " + std::to_string(indices.size()) +
+                                    " is not a multiple of " + std::to_string(group));
     const int n = static_cast<int>(_vertices.size());
     for (int i : indices)
         if (i < 0 || i >= n)

@@ -20,8 +20,12 @@ Node::~Node() {
     _components.clear();
 }
 
-Vec3 Node::localEulerAngles() const { return vec::eulerAngles(_localRotation); }
-void Node::setLocalEulerAngles(const Vec3& degrees) { _localRotation = vec::euler(degrees); }
+Vec3 Node::localEulerAngles() const {
+    return vec::eulerAngles(_localRotation);
+}
+void Node::setLocalEulerAngles(const Vec3& degrees) {
+    _localRotation = vec::euler(degrees);
+}
 
 glm::mat4 Node::localToWorld() const {
     glm::mat4 m = glm::translate(glm::mat4(1.f), _localPosition) * glm::mat4_cast(_localRotation) *
@@ -29,7 +33,9 @@ glm::mat4 Node::localToWorld() const {
     return _parent ? _parent->localToWorld() * m : m;
 }
 
-glm::mat4 Node::worldToLocal() const { return glm::inverse(localToWorld()); }
+glm::mat4 Node::worldToLocal() const {
+    return glm::inverse(localToWorld());
+}
 
 Vec3 Node::position() const {
     if (!_parent)
@@ -37,18 +43,28 @@ Vec3 Node::position() const {
     return _parent->transformPoint(_localPosition);
 }
 
-void Node::setPosition(const Vec3& p) { _localPosition = _parent ? _parent->inverseTransformPoint(p) : p; }
+void Node::setPosition(const Vec3& p) {
+    _localPosition = _parent ? _parent->inverseTransformPoint(p) : p;
+}
 
-Quat Node::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+Quat Node::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 void Node::setRotation(const Quat& q) {
     _localRotation = _parent ? glm::inverse(_parent->rotation()) * q : q;
 }
 
-Vec3 Node::eulerAngles() const { return vec::eulerAngles(rotation()); }
-void Node::setEulerAngles(const Vec3& degrees) { setRotation(vec::euler(degrees)); }
+Vec3 Node::eulerAngles() const {
+    return vec::eulerAngles(rotation());
+}
+void Node::setEulerAngles(const Vec3& degrees) {
+    setRotation(vec::euler(degrees));
+}
 
-Vec3 Node::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+Vec3 Node::lossyScale() const {
+    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+}
 
 Vec3 Node::transformPoint(const Vec3& p) const {
     if (!_parent && _localScale == Vec3(1.f) && _localRotation == Quat(1.f, 0.f, 0.f, 0.f))
@@ -62,11 +78,17 @@ Vec3 Node::inverseTransformPoint(const Vec3& p) const {
     return Vec3(worldToLocal() * glm::vec4(p, 1.f));
 }
 
-Vec3 Node::transformVector(const Vec3& v) const { return glm::mat3(localToWorld()) * v; }
+Vec3 Node::transformVector(const Vec3& v) const {
+    return glm::mat3(localToWorld()) * v;
+}
 
-Vec3 Node::inverseTransformVector(const Vec3& v) const { return glm::inverse(glm::mat3(localToWorld())) * v; }
+Vec3 Node::inverseTransformVector(const Vec3& v) const {
+    return glm::inverse(glm::mat3(localToWorld())) * v;
+}
 
-Vec3 Node::transformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Node::transformDirection(const Vec3& d) const {
+    return rotation() * d;
+}
 
 std::vector<std::unique_ptr<Node>>& Node::siblings() {
     if (_parent)
@@ -166,6 +188,8 @@ void Node::attachComponent(std::unique_ptr<Component> component) {
     }
 }
 
-void Node::destroy() { _scene->destroy(*this); }
+void Node::destroy() {
+    _scene->destroy(*this);
+}
 
 } // namespace engine

@@ -27,13 +27,19 @@ Random::State& global() {
     return s;
 }
 
-uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 } // namespace
 
-void Random::initState(uint64_t seed) { global() = seeded(seed); }
+void Random::initState(uint64_t seed) {
+    global() = seeded(seed);
+}
 
-Random::State Random::state() { return global(); }
+Random::State Random::state() {
+    return global();
+}
 
 void Random::setState(const State& state) {
     if (state[0] == 0 && state[1] == 0 && state[2] == 0 && state[3] == 0)

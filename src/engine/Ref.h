@@ -49,8 +49,7 @@ public:
     Ref(T* target) : RefBase(upcast(target)) {}
     Ref(T& target) : RefBase(upcast(&target)) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : RefBase(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : RefBase(other.get()) {}
     Ref(const Ref& other) = default;
     Ref& operator=(const Ref& other) = default;
 

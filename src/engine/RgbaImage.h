@@ -11,7 +11,8 @@ class RgbaImage {
 public:
     RgbaImage() = default;
     /// A picture of the given size filled with transparent black.
-    RgbaImage(int width, int height) : _width(width), _height(height), _pixels(size_t(width) * height * 4, 0) {}
+    RgbaImage(int width, int height)
+        : _width(width), _height(height), _pixels(size_t(width) * height * 4, 0) {}
 
     int width() const { return _width; }
     int height() const { return _height; }

@@ -82,7 +82,9 @@ void WaitNextFrame::await_suspend(Routine::Handle h) const {
     s.waitFrame = s.runner->frame();
 }
 
-RoutineRunner::~RoutineRunner() { clear(); }
+RoutineRunner::~RoutineRunner() {
+    clear();
+}
 
 RoutineHandle RoutineRunner::start(const Object& owner, Routine routine) {
     if (!routine.valid())

@@ -22,7 +22,9 @@ class [[nodiscard]] Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -113,11 +115,17 @@ struct WaitNextFrame {
 };
 
 /// Waits `seconds` of game time (frozen while the time scale is 0).
-inline WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds wait(float seconds) {
+    return WaitSeconds{seconds};
+}
 /// Waits until the end of the current frame.
-inline WaitEndOfFrame endOfFrame() { return {}; }
+inline WaitEndOfFrame endOfFrame() {
+    return {};
+}
 /// Waits one frame.
-inline WaitNextFrame nextFrame() { return {}; }
+inline WaitNextFrame nextFrame() {
+    return {};
+}
 
 /// Runs the routines of one scene: the routine phase after timers, and the end-of-frame phase after
 /// rendering.

@@ -141,7 +141,9 @@ void Scene::destroy(Node& node) {
     _destroyQueue.push_back(&node);
 }
 
-void Scene::destroy(Component& component) { _componentDestroyQueue.push_back(&component); }
+void Scene::destroy(Component& component) {
+    _componentDestroyQueue.push_back(&component);
+}
 
 namespace {
 void collectTagged(const Node& n, const std::string& tag, std::vector<Node*>& out, bool firstOnly) {
@@ -310,7 +312,9 @@ void Scene::step(float realDt) {
     }
 }
 
-void Scene::postInput(std::function<void()> fn) { _input.push_back(std::move(fn)); }
+void Scene::postInput(std::function<void()> fn) {
+    _input.push_back(std::move(fn));
+}
 
 // --- destruction -------------------------------------------------------------------------------
 

@@ -50,7 +50,8 @@ public:
     /// clone exists.
     Node& instantiate(const Node& original, Node* parent = nullptr);
     /// Clones `original` and places it at a world position and rotation.
-    Node& instantiate(const Node& original, const Vec3& position, const Quat& rotation, Node* parent = nullptr);
+    Node& instantiate(const Node& original, const Vec3& position, const Quat& rotation,
+                      Node* parent = nullptr);
     /// Asks for a node (and its subtree) to be destroyed at the end of the frame.
     void destroy(Node& node);
     /// Asks for a component to be destroyed at the end of the frame.

@@ -24,10 +24,16 @@ bool Services::openUrl(const std::string& url) {
     return state().opener->open(url);
 }
 
-void Services::setUrlOpener(std::shared_ptr<UrlOpener> opener) { state().opener = std::move(opener); }
+void Services::setUrlOpener(std::shared_ptr<UrlOpener> opener) {
+    state().opener = std::move(opener);
+}
 
-float Services::masterVolume() { return state().volume; }
+float Services::masterVolume() {
+    return state().volume;
+}
 
-void Services::setMasterVolume(float volume) { state().volume = std::clamp(volume, 0.f, 1.f); }
+void Services::setMasterVolume(float volume) {
+    state().volume = std::clamp(volume, 0.f, 1.f);
+}
 
 } // namespace engine

@@ -12,9 +12,15 @@ constexpr double kRadToDeg = 57.29577951308232;
 constexpr float kDegToRad = 0.017453292f;
 } // namespace
 
-float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float lengthSq(const Vec3& v) { return dot(v, v); }
-float length(const Vec3& v) { return std::sqrt(lengthSq(v)); }
+float dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float lengthSq(const Vec3& v) {
+    return dot(v, v);
+}
+float length(const Vec3& v) {
+    return std::sqrt(lengthSq(v));
+}
 
 Vec3 unit(const Vec3& v) {
     const float len = length(v);
@@ -23,7 +29,9 @@ Vec3 unit(const Vec3& v) {
     return Vec3(0.f);
 }
 
-bool equal(const Vec3& a, const Vec3& b) { return lengthSq(a - b) < kEqualEpsilonSq; }
+bool equal(const Vec3& a, const Vec3& b) {
+    return lengthSq(a - b) < kEqualEpsilonSq;
+}
 
 float angle(const Vec3& a, const Vec3& b) {
     const float denom = std::sqrt(lengthSq(a) * lengthSq(b));
@@ -57,7 +65,9 @@ Quat fromTo(const Vec3& a, const Vec3& b) {
     return glm::normalize(q);
 }
 
-Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDegToRad, unit(axis)); }
+Quat angleAxis(float degrees, const Vec3& axis) {
+    return glm::angleAxis(degrees * kDegToRad, unit(axis));
+}
 
 Quat euler(const Vec3& degrees) {
     const Quat qx = glm::angleAxis(degrees.x * kDegToRad, right);
@@ -92,6 +102,8 @@ Vec3 eulerAngles(const Quat& q) {
     return {wrap(x), wrap(y), wrap(z)};
 }
 
-Vec3 rotate(const Quat& q, const Vec3& v) { return q * v; }
+Vec3 rotate(const Quat& q, const Vec3& v) {
+    return q * v;
+}
 
 } // namespace engine::vec
