@@ -17,11 +17,11 @@ namespace engine::ui {
 /// disabled tint.
 class Button final : public Component {
 public:
-    bool interactable = true; ///< scene
-    Ref<Image> targetGraphic; ///< scene; the image that shows the tint
-    Color normalColor = Color::white();                  ///< scene
-    Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};         ///< scene
-    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};       ///< scene
+    bool interactable = true;                       ///< scene
+    Ref<Image> targetGraphic;                       ///< scene; the image that shows the tint
+    Color normalColor = Color::white();             ///< scene
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};   ///< scene
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f}; ///< scene
 
     std::vector<std::function<void()>> onClick;   ///< scene bindings
     std::vector<std::function<void()>> onPress;   ///< scene bindings (pointer down)

@@ -10,8 +10,8 @@ namespace engine::ui {
 class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1080.f, 1920.f}; ///< scene
-    float matchWidthOrHeight = 0.5f;           ///< scene
-    int sortOrder = 0;                         ///< scene; higher canvases draw on top
+    float matchWidthOrHeight = 0.5f;          ///< scene
+    int sortOrder = 0;                        ///< scene; higher canvases draw on top
 };
 
 } // namespace engine::ui

@@ -8,8 +8,8 @@ namespace engine::ui {
 /// interactable the buttons below ignore pointers.
 class CanvasGroup final : public Component {
 public:
-    float alpha = 1.f;         ///< scene
-    bool interactable = true;  ///< scene
+    float alpha = 1.f;          ///< scene
+    bool interactable = true;   ///< scene
     bool blocksRaycasts = true; ///< scene
 
     float getAlpha() const { return alpha; }

@@ -13,13 +13,13 @@ public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-    std::shared_ptr<Sprite> sprite; ///< scene; none draws a plain rectangle
-    Type type = Type::Simple;       ///< scene
+    std::shared_ptr<Sprite> sprite;                 ///< scene; none draws a plain rectangle
+    Type type = Type::Simple;                       ///< scene
     FillMethod fillMethod = FillMethod::Horizontal; ///< scene
     /// scene; Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, 1 right,
     /// 2 top, 3 left (where the fill starts)
     int fillOrigin = 0;
-    bool fillClockwise = true; ///< scene; radial fill direction
+    bool fillClockwise = true;   ///< scene; radial fill direction
     bool preserveAspect = false; ///< scene
     /// Rounded corners in reference units (0 = square); the renderer draws them smooth.
     float cornerRadius = 0.f;

@@ -11,9 +11,9 @@ namespace engine::ui {
 /// (tweens included) moves the UI element. The node's local scale and z rotation apply about the pivot.
 class RectTransform final : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f}; ///< scene; lower-left anchor as a fraction of the parent
-    Vec2 anchorMax{0.5f, 0.5f}; ///< scene; upper-right anchor
-    Vec2 pivot{0.5f, 0.5f};     ///< scene; pivot as a fraction of the own rectangle
+    Vec2 anchorMin{0.5f, 0.5f};   ///< scene; lower-left anchor as a fraction of the parent
+    Vec2 anchorMax{0.5f, 0.5f};   ///< scene; upper-right anchor
+    Vec2 pivot{0.5f, 0.5f};       ///< scene; pivot as a fraction of the own rectangle
     Vec2 sizeDelta{100.f, 100.f}; ///< scene; size beyond the anchors' span
 
     /// Convenience: anchors at one point with the given size.

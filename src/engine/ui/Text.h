@@ -12,12 +12,12 @@ class Text final : public Graphic {
 public:
     enum class Align { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
-    std::string text;          ///< scene or code
-    float fontSize = 48.f;     ///< scene; in reference-canvas units
-    Align alignment = Align::Center; ///< scene
-    bool bold = false;         ///< scene
+    std::string text;                    ///< scene or code
+    float fontSize = 48.f;               ///< scene; in reference-canvas units
+    Align alignment = Align::Center;     ///< scene
+    bool bold = false;                   ///< scene
     Color outlineColor = Color::clear(); ///< scene; drawn behind the glyphs when its alpha is above 0
-    float outlineWidth = 0.f;  ///< scene; in reference units
+    float outlineWidth = 0.f;            ///< scene; in reference units
 
     /// Sets the text from a number ("12", "3.5").
     void setText(std::string value) { text = std::move(value); }
