@@ -1,0 +1,366 @@
+#include "app/StoreCommand.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/DataDir.h"
+#include "platform/PngCodec.h"
+#include "platform/PngError.h"
+#include "platform/SaveStoreError.h"
+#include "platform/SqliteSaveStore.h"
+
+namespace app {
+namespace {
+
+using platform::SaveStore;
+using platform::SaveValueType;
+
+/// A bad argument: the message goes to the error stream and the command exits with status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+int parseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        throw UsageError(inQuotes(text) + " is out of the int range (expected a whole number from -2147483648 to "
+                                        "2147483647)");
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        throw UsageError(inQuotes(text) + " is not an int (expected a whole number from -2147483648 to 2147483647)");
+    return value;
+}
+
+double parseDouble(std::string_view text) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range)
+        throw UsageError(inQuotes(text) + " is out of the double range (expected a decimal number such as 12.5 or "
+                                        "1e-3 with a magnitude below 1.8e308)");
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        throw UsageError(inQuotes(text) + " is not a double (expected a decimal number such as 12.5, 1e-3 or inf)");
+    if (std::isnan(value))
+        throw UsageError(inQuotes(text) + " is NaN, which the save store does not keep (expected a number)");
+    return value;
+}
+
+bool parseBool(std::string_view text) {
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    throw UsageError(inQuotes(text) + " is not a bool (expected true or false)");
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<int> parseIntList(std::string_view text) {
+    std::string_view inner = trim(text);
+    if (inner.starts_with('[') != inner.ends_with(']'))
+        throw UsageError(inQuotes(text) + " is not an intlist (expected whole numbers separated by commas, such "
+                                        "as [0,3,5])");
+    if (inner.starts_with('['))
+        inner = trim(inner.substr(1, inner.size() - 2));
+    std::vector<int> values;
+    if (inner.empty())
+        return values;
+    size_t index = 0;
+    while (true) {
+        const size_t comma = inner.find(',');
+        const std::string_view item = trim(inner.substr(0, comma));
+        try {
+            values.push_back(parseInt(item));
+        } catch (const UsageError& e) {
+            throw UsageError("item " + std::to_string(index + 1) + " of the intlist " + inQuotes(text) + ": " +
+                             e.what());
+        }
+        if (comma == std::string_view::npos)
+            break;
+        inner.remove_prefix(comma + 1);
+        ++index;
+    }
+    return values;
+}
+
+std::string formatDouble(double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string formatIntList(const std::vector<int>& values) {
+    std::string text = "[";
+    for (size_t i = 0; i < values.size(); ++i)
+        text += (i ? "," : "") + std::to_string(values[i]);
+    return text + "]";
+}
+
+/// Escapes backslashes and control bytes so that a text stays on one dump line.
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else
+            out += c;
+    }
+    return out;
+}
+
+std::string pictureSize(const std::vector<uint8_t>& png) {
+    try {
+        const auto size = platform::PngCodec::peekSize(png);
+        return "png " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    } catch (const platform::PngError& e) {
+        return std::string("unreadable png (") + e.what() + ")";
+    }
+}
+
+/// The value under the key as `get` and `dump` print it (texts unescaped).
+std::string formatValue(const platform::SqliteSaveStore& store, const std::string& key, SaveValueType type) {
+    switch (type) {
+    case SaveValueType::String:
+        return store.loadString(key);
+    case SaveValueType::Int:
+        return std::to_string(store.loadInt(key));
+    case SaveValueType::Double:
+        return formatDouble(store.loadDouble(key));
+    case SaveValueType::Bool:
+        return store.loadBool(key) ? "true" : "false";
+    case SaveValueType::IntList:
+        return formatIntList(store.loadIntList(key));
+    case SaveValueType::Image:
+        return pictureSize(store.loadPngBytes(key));
+    }
+    return {};
+}
+
+std::string withArticle(SaveValueType type) {
+    const std::string_view name = platform::saveValueTypeName(type);
+    return (name.starts_with('i') ? "an " : "a ") + std::string(name);
+}
+
+SaveValueType parseType(std::string_view text) {
+    if (const auto type = platform::parseSaveValueType(text))
+        return *type;
+    throw UsageError("unknown type " + inQuotes(text) + " (expected string, int, double, bool, intlist or image)");
+}
+
+void expectCount(const std::string& command, const std::vector<std::string>& words, size_t least, size_t most,
+                 const char* form) {
+    const size_t count = words.size();
+    if (count < least || count > most)
+        throw UsageError(command + ": expected " + form + ", got " + std::to_string(count) + " argument" +
+                         (count == 1 ? "" : "s"));
+}
+
+void checkKeyForType(const std::string& command, const std::string& key, SaveValueType type) {
+    if (key.empty())
+        throw UsageError(command + ": the key is empty (expected a key such as money or galleryData_0?tag=coneID)");
+    if (SaveStore::isImageKey(key) != (type == SaveValueType::Image))
+        throw UsageError(command + ": key " + inQuotes(key) +
+                         (type == SaveValueType::Image ? " does not end in .png (pictures go under keys ending in "
+                                                         ".png)"
+                                                       : " ends in .png, which holds pictures only (expected type "
+                                                         "image)"));
+}
+
+int dump(const platform::SqliteSaveStore& store, std::ostream& out) {
+    for (const std::string& key : store.keys()) {
+        const auto type = store.typeOf(key);
+        if (!type)
+            continue;
+        out << escaped(key) << '\t' << platform::saveValueTypeName(*type) << '\t'
+            << escaped(formatValue(store, key, *type)) << '\n';
+    }
+    return 0;
+}
+
+int get(const platform::SqliteSaveStore& store, const std::vector<std::string>& words, std::ostream& out) {
+    const std::string& key = words[0];
+    const SaveValueType type = parseType(words[1]);
+    if (words.size() == 3 && type != SaveValueType::Image)
+        throw UsageError("get: a file argument " + inQuotes(words[2]) + " is only taken with type image");
+    const auto stored = store.typeOf(key);
+    if (!stored)
+        throw UsageError("get: no value under key " + inQuotes(key) + " (expected " + withArticle(type) + ")");
+    if (*stored != type)
+        throw UsageError("get: key " + inQuotes(key) + " holds " + withArticle(*stored) + ", not " +
+                         withArticle(type));
+    if (words.size() == 3) {
+        const std::vector<uint8_t> png = store.loadPngBytes(key);
+        std::ofstream file(words[2], std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        file.close();
+        if (!file)
+            throw std::runtime_error("get: cannot write " + words[2]);
+        return 0;
+    }
+    out << formatValue(store, key, type) << '\n';
+    return 0;
+}
+
+int set(platform::SqliteSaveStore& store, const std::vector<std::string>& words) {
+    const std::string& key = words[0];
+    const SaveValueType type = parseType(words[1]);
+    checkKeyForType("set", key, type);
+    const std::string& value = words[2];
+    auto parsed = [&](auto parse) {
+        try {
+            return parse(value);
+        } catch (const UsageError& e) {
+            throw UsageError("set " + inQuotes(key) + ": " + e.what());
+        }
+    };
+    switch (type) {
+    case SaveValueType::String:
+        store.save(key, value);
+        break;
+    case SaveValueType::Int:
+        store.save(key, parsed(parseInt));
+        break;
+    case SaveValueType::Double:
+        store.save(key, parsed(parseDouble));
+        break;
+    case SaveValueType::Bool:
+        store.save(key, parsed(parseBool));
+        break;
+    case SaveValueType::IntList:
+        store.saveIntList(key, parsed(parseIntList));
+        break;
+    case SaveValueType::Image: {
+        engine::RgbaImage image;
+        try {
+            image = platform::PngCodec::readFile(value);
+        } catch (const platform::PngError& e) {
+            throw UsageError("set " + inQuotes(key) + ": " + e.what() + " (expected a PNG file)");
+        }
+        store.saveImage(key, image);
+        break;
+    }
+    }
+    return 0;
+}
+
+} // namespace
+
+const char* StoreCommand::usage() {
+    return "usage: softserve store [--data-dir DIR] COMMAND\n"
+           "commands:\n"
+           "  dump                      print every key, sorted: key<TAB>type<TAB>value\n"
+           "  get KEY TYPE              print the value of KEY\n"
+           "  get KEY image FILE.png    write the picture under KEY to FILE.png\n"
+           "  set KEY TYPE VALUE        save VALUE under KEY (for image, VALUE is a PNG file)\n"
+           "  delete KEY                delete KEY (a record name deletes all its tagged values)\n"
+           "  exists KEY                print true or false\n"
+           "TYPE is string, int, double, bool, intlist (such as [0,3,5]) or image.\n"
+           "Without --data-dir the store is in $XDG_DATA_HOME/softserve or ~/.local/share/softserve.\n";
+}
+
+int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        std::optional<std::string> dataDir;
+        size_t at = 0;
+        for (; at < args.size() && args[at].starts_with("-"); ++at) {
+            const std::string& option = args[at];
+            if (option == "--help" || option == "-h") {
+                out << usage();
+                return 0;
+            }
+            if (option == "--data-dir") {
+                if (at + 1 >= args.size() || args[at + 1].empty())
+                    throw UsageError("--data-dir: expected a folder after it");
+                dataDir = args[++at];
+            } else if (option.starts_with("--data-dir=")) {
+                dataDir = option.substr(std::string_view("--data-dir=").size());
+                if (dataDir->empty())
+                    throw UsageError("--data-dir: expected a folder after the =");
+            } else {
+                throw UsageError("unknown option " + inQuotes(option) + " (expected --data-dir DIR or --help)");
+            }
+        }
+        if (at >= args.size())
+            throw UsageError("expected a command: dump, get, set, delete or exists (see --help)");
+        const std::string command = args[at];
+        const std::vector<std::string> words(args.begin() + std::ptrdiff_t(at) + 1, args.end());
+        if (command == "help") {
+            out << usage();
+            return 0;
+        }
+        if (command != "dump" && command != "get" && command != "set" && command != "delete" &&
+            command != "exists")
+            throw UsageError("unknown command " + inQuotes(command) +
+                             " (expected dump, get, set, delete or exists)");
+        // Arguments are checked before the store is opened, so a typing mistake never creates a data folder.
+        if (command == "dump")
+            expectCount(command, words, 0, 0, "no arguments");
+        else if (command == "get")
+            expectCount(command, words, 2, 3, "get KEY TYPE, or get KEY image FILE.png");
+        else if (command == "set")
+            expectCount(command, words, 3, 3, "set KEY TYPE VALUE");
+        else
+            expectCount(command, words, 1, 1, (command + " KEY").c_str());
+
+        std::filesystem::path folder;
+        try {
+            folder = platform::DataDir::resolve(dataDir.value_or(std::string()));
+        } catch (const std::exception& e) {
+            throw UsageError(e.what());
+        }
+        std::unique_ptr<platform::SqliteSaveStore> store;
+        try {
+            store = platform::SqliteSaveStore::open(folder);
+        } catch (const std::exception& e) {
+            err << "softserve store: " << e.what() << '\n';
+            return 1;
+        }
+
+        if (command == "dump")
+            return dump(*store, out);
+        if (command == "get")
+            return get(*store, words, out);
+        if (command == "set")
+            return set(*store, words);
+        if (command == "delete") {
+            store->deleteKey(words[0]);
+            return 0;
+        }
+        out << (store->exists(words[0]) ? "true" : "false") << '\n';
+        return 0;
+    } catch (const UsageError& e) {
+        err << "softserve store: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        err << "softserve store: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace app

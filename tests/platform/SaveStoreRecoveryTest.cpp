@@ -1,0 +1,251 @@
+#include "platform/SaveStoreError.h"
+#include "platform/SqliteSaveStore.h"
+
+#include <fstream>
+#include <functional>
+#include <random>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "engine/Log.h"
+#include "platform/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SqliteSaveStore;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string randomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = char(random());
+    return bytes;
+}
+
+/// The files in the folder whose names start with the prefix.
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with(prefix))
+            found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& db)> apply;
+    bool damagedWithoutBackup; // false when the damage leaves nothing a fresh store would lose
+};
+
+std::vector<Damage> damages() {
+    return {
+        {"garbage", [](const fs::path& db) { writeAll(db, randomBytes(fs::file_size(db), 1)); }, true},
+        {"garbled header",
+         [](const fs::path& db) {
+             std::string bytes = readAll(db);
+             bytes.replace(0, 100, randomBytes(100, 2));
+             writeAll(db, bytes);
+         },
+         true},
+        {"garbled table page",
+         [](const fs::path& db) {
+             std::string bytes = readAll(db);
+             bytes.replace(4096, 4096, randomBytes(4096, 3));
+             writeAll(db, bytes);
+         },
+         true},
+        {"truncated to half", [](const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }, true},
+        {"truncated to 50 bytes", [](const fs::path& db) { fs::resize_file(db, 50); }, true},
+        {"emptied", [](const fs::path& db) { fs::resize_file(db, 0); }, false},
+        {"replaced by a folder",
+         [](const fs::path& db) {
+             fs::remove(db);
+             fs::create_directory(db);
+             writeAll(db / "inside", "x");
+         },
+         true},
+        {"replaced by another program's database",
+         [](const fs::path& db) {
+             fs::remove(db);
+             sqlite3* other = nullptr;
+             sqlite3_open(db.c_str(), &other);
+             sqlite3_exec(other, "CREATE TABLE settings (name TEXT, value TEXT)", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         },
+         true},
+    };
+}
+
+class SaveStoreRecoveryTest : public testing::Test {
+protected:
+    testing_support::TempDir dir;
+    fs::path db = dir.path() / "save.db";
+    fs::path backup = dir.path() / "save.db.bak";
+
+    /// A store with a few values, closed and opened once more so that the backup holds them.
+    void seed() {
+        engine::RgbaImage picture(300, 200);
+        std::mt19937 random(5);
+        for (uint8_t& byte : picture.bytes())
+            byte = uint8_t(random());
+        {
+            auto store = SqliteSaveStore::open(dir.path());
+            store->save("money", 12.5);
+            store->save("level", 7);
+            store->save("galleryData_0?tag=coneID", 2);
+            store->saveIntList("unlockedCones", {0, 3});
+            store->saveImage("galleryImg_0.png", picture);
+        }
+        SqliteSaveStore::open(dir.path());
+        ASSERT_TRUE(fs::is_regular_file(backup));
+    }
+
+    static void expectSeededValues(const SqliteSaveStore& store) {
+        EXPECT_EQ(store.loadDouble("money"), 12.5);
+        EXPECT_EQ(store.loadInt("level"), 7);
+        EXPECT_TRUE(store.exists("galleryData_0"));
+        EXPECT_EQ(store.loadIntList("unlockedCones"), (std::vector<int>{0, 3}));
+        EXPECT_EQ(store.loadImage("galleryImg_0.png").width(), 300);
+    }
+};
+
+TEST_F(SaveStoreRecoveryTest, ADamagedFileIsMovedAsideAndTheBackupRestored) {
+    for (const Damage& damage : damages()) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        seed();
+        damage.apply(db);
+        writeAll(fs::path(db.string() + "-wal"), "stale journal");
+        const bool wasFile = fs::is_regular_file(db);
+        const std::string damagedBytes = wasFile ? readAll(db) : std::string();
+
+        engine::LogCapture log;
+        auto store = SqliteSaveStore::open(dir.path());
+        expectSeededValues(*store);
+        EXPECT_EQ(log.count("restored the last good backup " + backup.string()), 1);
+
+        const auto aside = filesStartingWith(dir.path(), "save.db.damaged-");
+        ASSERT_EQ(aside.size(), 2u) << "the damaged file and its journal";
+        EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
+        EXPECT_EQ(log.count("moved it to " + aside[0].string()), 1);
+        EXPECT_EQ(readAll(aside[1]), "stale journal");
+        if (wasFile)
+            EXPECT_EQ(readAll(aside[0]), damagedBytes);
+        else
+            EXPECT_TRUE(fs::is_directory(aside[0]));
+
+        // The restored store is a normal store again.
+        store->save("money", 13.0);
+        store.reset();
+        engine::LogCapture quiet;
+        EXPECT_EQ(SqliteSaveStore::open(dir.path())->loadDouble("money"), 13.0);
+        EXPECT_EQ(quiet.count("damaged"), 0);
+    }
+}
+
+TEST_F(SaveStoreRecoveryTest, WithoutABackupTheStoreStartsEmptyAndSaysSoLoudly) {
+    for (const Damage& damage : damages()) {
+        SCOPED_TRACE(damage.name);
+        fs::remove_all(dir.path());
+        fs::create_directory(dir.path());
+        seed();
+        fs::remove(backup);
+        damage.apply(db);
+
+        engine::LogCapture log;
+        auto store = SqliteSaveStore::open(dir.path());
+        EXPECT_TRUE(store->keys().empty());
+        const auto aside = filesStartingWith(dir.path(), "save.db.damaged-");
+        if (!damage.damagedWithoutBackup) {
+            EXPECT_TRUE(aside.empty());
+            continue;
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(log.count("STARTING WITH AN EMPTY SAVE STORE"), 1);
+        EXPECT_EQ(log.count("moved it to " + aside[0].string()), 1);
+        EXPECT_EQ(log.count("there is no backup " + backup.string()), 1);
+        // The empty store is now the last good state and is backed up as such.
+        EXPECT_TRUE(fs::is_regular_file(backup));
+    }
+}
+
+TEST_F(SaveStoreRecoveryTest, ADamagedBackupIsKeptAsideToo) {
+    seed();
+    writeAll(db, randomBytes(8192, 11));
+    writeAll(backup, randomBytes(8192, 12));
+    const std::string badBackup = readAll(backup);
+
+    engine::LogCapture log;
+    auto store = SqliteSaveStore::open(dir.path());
+    EXPECT_TRUE(store->keys().empty());
+    EXPECT_EQ(log.count("STARTING WITH AN EMPTY SAVE STORE"), 1);
+    const auto backupAside = filesStartingWith(dir.path(), "save.db.bak.damaged-");
+    ASSERT_EQ(backupAside.size(), 1u);
+    EXPECT_EQ(readAll(backupAside[0]), badBackup);
+    EXPECT_EQ(log.count("is damaged too"), 1);
+    EXPECT_EQ(filesStartingWith(dir.path(), "save.db.damaged-").size(), 1u);
+}
+
+TEST_F(SaveStoreRecoveryTest, AMissingStoreIsRestoredFromItsBackup) {
+    seed();
+    fs::remove(db);
+    engine::LogCapture log;
+    auto store = SqliteSaveStore::open(dir.path());
+    expectSeededValues(*store);
+    EXPECT_EQ(log.count(db.string() + " is missing; restored the last good backup"), 1);
+}
+
+TEST_F(SaveStoreRecoveryTest, RepeatedDamageKeepsEveryDamagedFile) {
+    for (int round = 0; round < 3; ++round) {
+        SqliteSaveStore::open(dir.path())->save("round", round);
+        fs::remove(backup);
+        writeAll(db, randomBytes(4096, unsigned(round)));
+        SqliteSaveStore::open(dir.path());
+    }
+    EXPECT_EQ(filesStartingWith(dir.path(), "save.db.damaged-").size(), 3u);
+}
+
+TEST_F(SaveStoreRecoveryTest, TheBackupHoldsTheStateOfTheLastOpen) {
+    {
+        auto store = SqliteSaveStore::open(dir.path());
+        store->save("level", 1);
+    }
+    auto store = SqliteSaveStore::open(dir.path());
+    store->save("level", 2);
+    store.reset();
+
+    // The backup is a store of its own: open a copy of it.
+    testing_support::TempDir copy;
+    fs::copy_file(backup, copy.path() / "save.db");
+    EXPECT_EQ(SqliteSaveStore::open(copy.path())->loadInt("level"), 1);
+    EXPECT_TRUE(filesStartingWith(dir.path(), "save.db.bak.tmp").empty());
+}
+
+TEST_F(SaveStoreRecoveryTest, AFolderThatCannotHoldAStoreIsAnErrorForOpenAndMemoryForTheGame) {
+    writeAll(dir.path() / "file", "x");
+    EXPECT_THROW(SqliteSaveStore::open(dir.path() / "file"), platform::SaveStoreError);
+
+    engine::LogCapture log;
+    auto store = SqliteSaveStore::openForGame(dir.path() / "file");
+    ASSERT_NE(store, nullptr);
+    store->save("level", 3);
+    EXPECT_EQ(store->loadInt("level"), 3);
+    EXPECT_EQ(log.count("in memory"), 1);
+}
+
+} // namespace
