@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "game/config/flavorConfig.h"
+#include "game/config/iceCreamConfig.h"
+#include "game/config/levelConfig.h"
+
+namespace game::config {
+
+/// The three configuration files of the game, loaded together and checked against each other: every
+/// flavour index names a flavour, every ice cream type exists, and every level's targets can be poured
+/// within its stack. Loaded once at start; the game refers to the lists in place and never changes them.
+class GameConfig {
+public:
+    static constexpr const char* levelsFile = "levels.json";
+    static constexpr const char* flavorsFile = "flavors.json";
+    static constexpr const char* iceCreamsFile = "iceCreams.json";
+
+    /// Portions one tap pours in one turn of the nozzle: one portion every 0.02 s, one turn of 360 degrees
+    /// at 250 degrees per second, so 50 × 1.44 = 72. Two taps pouring together share the same 72.
+    static constexpr int portionsPerTurn = 72;
+
+    config::levelConfig levels;       ///< levels.json
+    config::flavorConfig flavors;     ///< flavors.json
+    config::iceCreamConfig iceCreams; ///< iceCreams.json
+
+    /// The folder of the configuration files that ship with the game (src/content/config).
+    static std::filesystem::path defaultDirectory();
+
+    /// Loads levels.json, flavors.json and iceCreams.json from the folder and checks each file and the
+    /// references between them; throws ConfigError naming the file, entry and field at fault.
+    static GameConfig load(const std::filesystem::path& directory = defaultDirectory());
+
+    /// Puts together configurations that each passed their own checks and checks the references between
+    /// them (a flavour index or type beyond its list, targets beyond the stack); levelsFileName names the
+    /// levels file in messages. Throws ConfigError.
+    static GameConfig combine(config::levelConfig levels, config::flavorConfig flavors,
+                              config::iceCreamConfig iceCreams,
+                              const std::string& levelsFileName = levelsFile);
+
+    /// Portions a stack of this type holds at a steady pour: portionsPerTurn for each of its turns. The
+    /// sum of a level's targets may not exceed it, or the level would end before they could be met.
+    static int portionCapacity(const config::iceCreamData& type);
+
+    /// The ice cream type of a configured level (after load, always a valid reference).
+    const config::iceCreamData& iceCreamOf(const config::levelData& level) const {
+        return iceCreams.iceCreamData[size_t(level.iceCreamType)];
+    }
+    /// The flavour of a tap slot (0..2) of a configured level.
+    const config::flavorData& flavorOf(const config::levelData& level, int slot) const {
+        return flavors.flavorData[size_t(level.flavors[size_t(slot)])];
+    }
+};
+
+} // namespace game::config

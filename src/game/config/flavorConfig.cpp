@@ -1,0 +1,61 @@
+#include "game/config/flavorConfig.h"
+
+#include <algorithm>
+
+#include "game/config/JsonNode.h"
+
+namespace game::config {
+namespace {
+
+std::string readName(const JsonNode& node) {
+    std::string name = node.asString();
+    const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; });
+    if (blank)
+        node.fail("expected a name that is not blank, found " + JsonNode::describe(node.value()));
+    return name;
+}
+
+flavorData readFlavor(const JsonNode& node) {
+    node.expectFields({"tapColor", "creamColor", "tapBtnColor", "flavorName", "flavorNameCN"});
+    flavorData flavor;
+    flavor.tapColor = node.field("tapColor").asColor();
+    flavor.creamColor = node.field("creamColor").asColor();
+    flavor.tapBtnColor = node.field("tapBtnColor").asColor();
+    flavor.flavorName = readName(node.field("flavorName"));
+    flavor.flavorNameCN = readName(node.field("flavorNameCN"));
+    return flavor;
+}
+
+flavorConfig readConfig(const nlohmann::json& document, const std::string& file) {
+    const JsonNode root(document, file);
+    root.expectFields({"flavorData"});
+    const JsonNode list = root.field("flavorData");
+    const std::vector<JsonNode> entries = list.elements();
+    flavorConfig config;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        flavorData flavor = readFlavor(entries[i]);
+        const std::string key = flavor.creamColor.toHexKey();
+        for (size_t j = 0; j < i; ++j)
+            if (config.flavorData[j].creamColor.toHexKey() == key)
+                entries[i]
+                    .field("creamColor")
+                    .fail("expected a cream colour of its own, found " + key + " as in flavorData[" +
+                          std::to_string(j) + "]");
+        config.flavorData.push_back(std::move(flavor));
+    }
+    if (config.flavorData.size() < 3)
+        list.fail("expected at least 3 flavours, found " + std::to_string(config.flavorData.size()));
+    return config;
+}
+
+} // namespace
+
+flavorConfig flavorConfig::load(const std::filesystem::path& path) {
+    return readConfig(JsonNode::readFile(path), path.string());
+}
+
+flavorConfig flavorConfig::parse(std::string_view text, const std::string& file) {
+    return readConfig(JsonNode::parseText(text, file), file);
+}
+
+} // namespace game::config
