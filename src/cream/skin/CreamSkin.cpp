@@ -1,0 +1,1 @@
+#include "cream/skin/CreamSkin.h"
