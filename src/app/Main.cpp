@@ -4,16 +4,34 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/Edition.h"
+#include "app/StoreCommand.h"
+
 namespace app {
 
 int Main::run(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--version")) {
-        std::cout << "softserve 0.1.0\n";
-        return 0;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return run(args, std::cout, std::cerr);
+}
+
+int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine::Result parsed = CommandLine::parse(args, Edition::programName);
+    out << parsed.out;
+    err << parsed.err;
+    if (!parsed.options)
+        return parsed.exitCode;
+    const RunOptions& options = *parsed.options;
+    switch (options.command) {
+    case RunOptions::Command::Store:
+        return StoreCommand::run(options.storeArgs, out, err);
+    case RunOptions::Command::Sandbox:
+    case RunOptions::Command::Game:
+        // Until the full game exists, the game is the pour sandbox.
+        break;
     }
-    std::cerr << "softserve: nothing to run yet\n";
-    return 2;
+    err << Edition::programName << ": the sandbox is not built into this executable yet\n";
+    return 1;
 }
 
 } // namespace app

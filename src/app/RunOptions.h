@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// What the command line asked for: which program to run and how to run its frame loop.
+struct RunOptions {
+    /// The sub-programs of the executable.
+    enum class Command { Game, Sandbox, Store };
+
+    Command command = Command::Game;
+    bool windowed = false;            ///< --windowed: a window even where fullscreen would be the default
+    bool fullscreen = false;          ///< --fullscreen
+    int width = 540;                  ///< --size WxH, window or offscreen size in pixels
+    int height = 1170;                ///< --size WxH
+    bool sizeGiven = false;           ///< --size was on the command line
+    std::filesystem::path dataDir;    ///< --data-dir; empty means $XDG_DATA_HOME/softserve
+    bool headless = false;            ///< --headless: offscreen context, no display needed
+    bool fixedDt = false;             ///< --fixed-dt: every frame is 1/60 s of game time
+    std::optional<long> frames;       ///< --frames N: stop after N frames
+    std::filesystem::path screenshot; ///< --screenshot FILE
+    std::optional<double> at;         ///< --at SECONDS: game time at which the screenshot is taken
+    bool showFps = false;             ///< --show-fps: the frame-time overlay from the start
+    bool autoplay = false; ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
+    int level = 1;         ///< sandbox --level N: the configured level whose flavours and stack to pour
+    std::vector<std::string> storeArgs; ///< the words after "store", handed to the store command
+
+    /// Frame duration of fixed-step mode, in seconds.
+    static constexpr double fixedStep = 1.0 / 60.0;
+};
+
+} // namespace app
