@@ -1,5 +1,6 @@
 #include "game/config/GameConfig.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -54,18 +55,43 @@ GameConfig GameConfig::load(const std::filesystem::path& directory) {
     levelConfig levels = levelConfig::load(levelsPath);
     flavorConfig flavors = flavorConfig::load(directory / flavorsFile);
     iceCreamConfig iceCreams = iceCreamConfig::load(directory / iceCreamsFile);
-    return combine(std::move(levels), std::move(flavors), std::move(iceCreams), levelsPath.string());
+    return combine(std::move(levels), std::move(flavors), std::move(iceCreams), levelsPath.string(),
+                   (directory / iceCreamsFile).string());
 }
 
 GameConfig GameConfig::combine(levelConfig levels, flavorConfig flavors, iceCreamConfig iceCreams,
-                               const std::string& levelsFileName) {
+                               const std::string& levelsFileName, const std::string& iceCreamsFileName) {
     for (size_t i = 0; i < levels.levelData.size(); ++i)
         checkLevel(levels.levelData[i], i, flavors, iceCreams, levelsFileName);
     GameConfig config;
     config.levels = std::move(levels);
     config.flavors = std::move(flavors);
     config.iceCreams = std::move(iceCreams);
+    config.levelsFileName = levelsFileName;
+    config.iceCreamsFileName = iceCreamsFileName;
     return config;
+}
+
+void GameConfig::checkScene(size_t targetModelCount,
+                            const std::vector<std::string>& decorationTemplates) const {
+    // the target model of a level is found by the level's index, so the counts must agree exactly
+    const size_t levelCount = levels.levelData.size();
+    if (targetModelCount != levelCount)
+        throw ConfigError(levelsFileName, "levelData",
+                          "expected the scene to hold one target model per level, found " +
+                              std::to_string(levelCount) + " levels and " + std::to_string(targetModelCount) +
+                              " target models");
+    for (size_t t = 0; t < iceCreams.iceCreamData.size(); ++t) {
+        const auto& names = iceCreams.iceCreamData[t].decorations;
+        for (size_t d = 0; d < names.size(); ++d)
+            if (std::find(decorationTemplates.begin(), decorationTemplates.end(), names[d]) ==
+                decorationTemplates.end())
+                throw ConfigError(iceCreamsFileName,
+                                  "iceCreamData[" + std::to_string(t) + "].decorations[" + std::to_string(d) +
+                                      "]",
+                                  "expected a decoration that the scene provides, found \"" + names[d] +
+                                      "\" missing from the scene's decorations");
+    }
 }
 
 int GameConfig::portionCapacity(const iceCreamData& type) {

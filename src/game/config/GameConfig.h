@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/config/flavorConfig.h"
 #include "game/config/iceCreamConfig.h"
@@ -26,6 +27,9 @@ public:
     config::flavorConfig flavors;     ///< flavors.json
     config::iceCreamConfig iceCreams; ///< iceCreams.json
 
+    std::string levelsFileName = levelsFile;       ///< the levels file as named in messages
+    std::string iceCreamsFileName = iceCreamsFile; ///< the ice cream types file as named in messages
+
     /// The folder of the configuration files that ship with the game (src/content/config).
     static std::filesystem::path defaultDirectory();
 
@@ -34,11 +38,18 @@ public:
     static GameConfig load(const std::filesystem::path& directory = defaultDirectory());
 
     /// Puts together configurations that each passed their own checks and checks the references between
-    /// them (a flavour index or type beyond its list, targets beyond the stack); levelsFileName names the
-    /// levels file in messages. Throws ConfigError.
+    /// them (a flavour index or type beyond its list, targets beyond the stack); the file names are those
+    /// used in messages. Throws ConfigError.
     static GameConfig combine(config::levelConfig levels, config::flavorConfig flavors,
                               config::iceCreamConfig iceCreams,
-                              const std::string& levelsFileName = levelsFile);
+                              const std::string& levelsFileName = levelsFile,
+                              const std::string& iceCreamsFileName = iceCreamsFile);
+
+    /// Checks the configuration against the game scene when the scene is built: the scene holds one target
+    /// model per configured level (targetModelCount) and a decoration template for every decoration an ice
+    /// cream type lists (decorationTemplates, the names of the scene's decoration array). Throws ConfigError
+    /// naming the configuration entry that the scene cannot serve.
+    void checkScene(size_t targetModelCount, const std::vector<std::string>& decorationTemplates) const;
 
     /// Portions a stack of this type holds at a steady pour: portionsPerTurn for each of its turns. The
     /// sum of a level's targets may not exceed it, or the level would end before they could be met.

@@ -56,6 +56,19 @@ struct SaveKeys {
     static constexpr const char* interstitialMilestone20 = "interstitialcount?tag=20";
     static constexpr const char* interstitialMilestone30 = "interstitialcount?tag=30";
 
+    // ---- values of absent keys ----
+
+    static constexpr int defaultLevel = 1;             ///< level
+    static constexpr double defaultMoney = 0.0;        ///< money
+    static constexpr double defaultGem = 0.0;          ///< gem
+    static constexpr int defaultBg = 0;                ///< bg
+    static constexpr int defaultEquippedCone = 0;      ///< equippedCone
+    static constexpr int defaultSessionCount = 0;      ///< sessionCount
+    static constexpr int defaultMysterBoxCount = 0;    ///< mysterBoxCount
+    static constexpr int defaultInterstitialCount = 0; ///< interstitialCount
+    /// unlockedCones as the first run saves it: the first cone only.
+    static constexpr int firstRunCone = 0;
+
     // ---- fixed value texts ----
 
     static constexpr const char* done = "done"; ///< value of firstTime and of the milestones

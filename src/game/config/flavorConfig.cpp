@@ -12,6 +12,12 @@ std::string readName(const JsonNode& node) {
     const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; });
     if (blank)
         node.fail("expected a name that is not blank, found " + JsonNode::describe(node.value()));
+    // the name is a single line on the tap button
+    const bool control = std::any_of(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    if (control)
+        node.fail("expected a name of one line without control characters, found " +
+                  JsonNode::describe(node.value()));
     return name;
 }
 

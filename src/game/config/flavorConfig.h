@@ -23,8 +23,8 @@ struct flavorData {
 /// File form (flavors.json): {"flavorData": [{"tapColor": "#D9B56A", "creamColor": "#F6E7C1",
 /// "tapBtnColor": "#FFD966", "flavorName": "Vanilla", "flavorNameCN": "香草"}, ...]}; colours are
 /// "#RRGGBB" or "#RRGGBBAA". The rules checked: at least 3 flavours (generated levels draw three distinct
-/// ones); well-formed colours; names that are not blank; cream colours that differ in their 8-bit key
-/// text, since the recolouring of target models recognises a flavour by that text.
+/// ones); well-formed colours; names that are not blank and hold no control characters; cream colours that
+/// differ in their 8-bit key text, since the recolouring of target models recognises a flavour by that text.
 struct flavorConfig {
     std::vector<config::flavorData> flavorData; ///< indexed by flavour index
 

@@ -19,6 +19,10 @@ struct iceCreamData {
 
 /// Every ice cream type; levels refer to them by index.
 ///
+/// The dispenser arm starts every level at its scene radius and the stack only adds the differences
+/// between consecutive radii, so the turns lie at the listed radii when the first radius equals the arm's
+/// starting radius. The shipped types all begin at coneRimRadius.
+///
 /// File form (iceCreams.json): {"iceCreamData": [{"stackRadii": [1.3, 1.1, 0.85, 0.6],
 /// "decorations": ["cherry", "wafer"]}, ...]}. The rules checked: at least one type; at least 2 radii,
 /// each finite and at least minStackRadius (the tube mesh of the cream folds onto itself on tighter
@@ -26,6 +30,9 @@ struct iceCreamData {
 struct iceCreamConfig {
     /// Smallest arm radius the cream tube can be laid on, in world units.
     static constexpr float minStackRadius = 0.6f;
+    /// Radius of the first turn of every shipped stack: the rim of the cone, and the radius at which the
+    /// scene places the dispenser arm.
+    static constexpr float coneRimRadius = 1.2f;
 
     std::vector<config::iceCreamData> iceCreamData; ///< indexed by levelData::iceCreamType
 

@@ -165,6 +165,12 @@ const BadCase kBadCases[] = {
      "not blank"},
     {"flavors.json", "\"flavorNameCN\": \"草莓\"", "\"flavorNameCN\": 7", "flavorData[2].flavorNameCN",
      "expected a text"},
+    {"flavors.json", "\"flavorName\": \"Vanilla\"", "\"flavorName\": \"Vanilla\\nSwirl\"",
+     "flavorData[0].flavorName", "one line"},
+    {"flavors.json", "\"flavorNameCN\": \"草莓\"", "\"flavorNameCN\": \"草\\u0000莓\"",
+     "flavorData[2].flavorNameCN", "control characters"},
+    {"flavors.json", "\"flavorNameCN\": \"草莓\"", "\"flavorNameCN\": \"\xE8\x8D\"", "",
+     "not well-formed JSON"},
     {"flavors.json", ", \"tapBtnColor\": \"#FF6F91\"", "", "flavorData[2].tapBtnColor", "missing field"},
     {"flavors.json", "\"flavorName\": \"Vanilla\"", "\"flavorNameEN\": \"Vanilla\"",
      "flavorData[0].flavorNameEN", "unknown field"},
@@ -258,6 +264,35 @@ TEST(ConfigLoad, TwoFlavoursAreTooFew) {
         EXPECT_EQ(e.where(), "flavorData") << e.what();
         EXPECT_NE(std::string(e.what()).find("expected at least 3 flavours, found 2"), std::string::npos)
             << e.what();
+    }
+}
+
+TEST(ConfigLoad, SceneMustServeEveryLevelAndDecoration) {
+    ConfigFolder folder(kValid);
+    const GameConfig config = GameConfig::load(folder.dir());
+    const std::vector<std::string> all = {"cherry", "wafer", "sprinkles"};
+    EXPECT_NO_THROW(config.checkScene(2, all));
+
+    struct Case {
+        size_t targetModels;
+        std::vector<std::string> decorations;
+        std::string file, where, expect;
+    };
+    const Case cases[] = {
+        {1, all, "levels.json", "levelData", "found 2 levels and 1 target models"},
+        {3, all, "levels.json", "levelData", "found 2 levels and 3 target models"},
+        {2, {"cherry", "wafer"}, "iceCreams.json", "iceCreamData[1].decorations[0]", "\"sprinkles\" missing"},
+        {2, {"wafer", "sprinkles"}, "iceCreams.json", "iceCreamData[0].decorations[0]", "\"cherry\" missing"},
+    };
+    for (const Case& c : cases) {
+        try {
+            config.checkScene(c.targetModels, c.decorations);
+            ADD_FAILURE() << "accepted a scene of " << c.targetModels << " target models";
+        } catch (const ConfigError& e) {
+            EXPECT_EQ(e.file(), (folder.dir() / c.file).string());
+            EXPECT_EQ(e.where(), c.where) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+        }
     }
 }
 
