@@ -20,7 +20,9 @@ public:
     static constexpr const char* iceCreamsFile = "iceCreams.json";
 
     /// Portions one tap pours in one turn of the nozzle: one portion every 0.02 s, one turn of 360 degrees
-    /// at 250 degrees per second, so 50 × 1.44 = 72. Two taps pouring together share the same 72.
+    /// at 250 degrees per second, so 50 × 1.44 = 72. Two taps pouring together share the same 72. A real
+    /// turn holds a little more (the count of a turn drops the degrees beyond 360, and every press ramps the
+    /// nozzle up from standstill), so 72 per turn is the amount a player can always reach.
     static constexpr int portionsPerTurn = 72;
 
     config::levelConfig levels;       ///< levels.json

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/config/SaveKeys.h"
+#include "platform/SqliteSaveStore.h"
 
 namespace {
 
@@ -126,6 +127,76 @@ TEST(SaveKeys, GalleryRecordNamesAreRecognisedOnlyInTheWrittenForm) {
             EXPECT_EQ(SaveKeys::typeOf(key), std::nullopt) << "a record holds no value of its own";
         }
     }
+}
+
+// Writes a value of the key's own type, as the game would.
+void saveAsTheGameDoes(platform::SaveStore& store, const std::string& key) {
+    switch (*SaveKeys::typeOf(key)) {
+    case SaveValueType::String:
+        store.save(key, std::string(SaveKeys::done));
+        break;
+    case SaveValueType::Int:
+        store.save(key, 3);
+        break;
+    case SaveValueType::Double:
+        store.save(key, 12.5);
+        break;
+    case SaveValueType::Bool:
+        store.save(key, true);
+        break;
+    case SaveValueType::IntList:
+        store.saveIntList(key, {0});
+        break;
+    case SaveValueType::Image:
+        store.saveImage(key, engine::RgbaImage(2, 2));
+        break;
+    }
+}
+
+TEST(SaveKeys, StoreKeepsEveryKeyApartWithItsType) {
+    auto store = platform::SqliteSaveStore::openInMemory();
+    std::vector<std::string> keys = {
+        SaveKeys::firstTime,
+        SaveKeys::haptic,
+        SaveKeys::unlockedCones,
+        SaveKeys::equippedCone,
+        SaveKeys::cohort,
+        SaveKeys::cohort2,
+        SaveKeys::ratingGiven,
+        SaveKeys::sessionCount,
+        SaveKeys::level,
+        SaveKeys::money,
+        SaveKeys::gem,
+        SaveKeys::bg,
+        SaveKeys::mysterBoxCount,
+        SaveKeys::gdpr,
+        SaveKeys::interstitialMilestone(10),
+        SaveKeys::interstitialMilestone(30),
+    };
+    for (int n : {0, 1, 998}) {
+        for (const char* tag :
+             {SaveKeys::creamID, SaveKeys::decorationID, SaveKeys::coneID, SaveKeys::procedural})
+            keys.push_back(SaveKeys::galleryTag(n, tag));
+        for (int slot = 0; slot < 3; ++slot)
+            keys.push_back(SaveKeys::galleryTag(n, SaveKeys::galleryColorTag(slot)));
+        keys.push_back(SaveKeys::galleryImage(n));
+    }
+    for (const std::string& key : keys)
+        saveAsTheGameDoes(*store, key);
+
+    for (const std::string& key : keys) {
+        EXPECT_TRUE(store->exists(key)) << key;
+        EXPECT_EQ(store->typeOf(key), SaveKeys::typeOf(key)) << key;
+    }
+    // records exist through their tagged values, and only those that were written
+    EXPECT_TRUE(store->exists(SaveKeys::galleryRecord(0)));
+    EXPECT_TRUE(store->exists(SaveKeys::galleryRecord(998)));
+    EXPECT_FALSE(store->exists(SaveKeys::galleryRecord(2)));
+    EXPECT_FALSE(store->exists(SaveKeys::galleryRecord(99)));
+    // the milestones' record differs from the counter only by the case of one letter
+    EXPECT_TRUE(store->exists(SaveKeys::interstitialMilestoneRecord));
+    EXPECT_FALSE(store->exists(SaveKeys::interstitialCount));
+    EXPECT_FALSE(store->exists(SaveKeys::interstitialMilestone(20)));
 }
 
 } // namespace
