@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -28,16 +29,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
 
 int parseInt(std::string_view text) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range)
-        throw UsageError(inQuotes(text) + " is out of the int range (expected a whole number from -2147483648 to "
-                                        "2147483647)");
+        throw UsageError(inQuotes(text) +
+                         " is out of the int range (expected a whole number from -2147483648 to "
+                         "2147483647)");
     if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        throw UsageError(inQuotes(text) + " is not an int (expected a whole number from -2147483648 to 2147483647)");
+        throw UsageError(inQuotes(text) +
+                         " is not an int (expected a whole number from -2147483648 to 2147483647)");
     return value;
 }
 
@@ -45,10 +50,12 @@ double parseDouble(std::string_view text) {
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range)
-        throw UsageError(inQuotes(text) + " is out of the double range (expected a decimal number such as 12.5 or "
-                                        "1e-3 with a magnitude below 1.8e308)");
+        throw UsageError(inQuotes(text) +
+                         " is out of the double range (expected a decimal number such as 12.5 or "
+                         "1e-3 with a magnitude below 1.8e308)");
     if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        throw UsageError(inQuotes(text) + " is not a double (expected a decimal number such as 12.5, 1e-3 or inf)");
+        throw UsageError(inQuotes(text) +
+                         " is not a double (expected a decimal number such as 12.5, 1e-3 or inf)");
     if (std::isnan(value))
         throw UsageError(inQuotes(text) + " is NaN, which the save store does not keep (expected a number)");
     return value;
@@ -73,8 +80,9 @@ std::string_view trim(std::string_view text) {
 std::vector<int> parseIntList(std::string_view text) {
     std::string_view inner = trim(text);
     if (inner.starts_with('[') != inner.ends_with(']'))
-        throw UsageError(inQuotes(text) + " is not an intlist (expected whole numbers separated by commas, such "
-                                        "as [0,3,5])");
+        throw UsageError(inQuotes(text) +
+                         " is not an intlist (expected whole numbers separated by commas, such "
+                         "as [0,3,5])");
     if (inner.starts_with('['))
         inner = trim(inner.substr(1, inner.size() - 2));
     std::vector<int> values;
@@ -87,8 +95,8 @@ std::vector<int> parseIntList(std::string_view text) {
         try {
             values.push_back(parseInt(item));
         } catch (const UsageError& e) {
-            throw UsageError("item " + std::to_string(index + 1) + " of the intlist " + inQuotes(text) + ": " +
-                             e.what());
+            throw UsageError("item " + std::to_string(index + 1) + " of the intlist " + inQuotes(text) +
+                             ": " + e.what());
         }
         if (comma == std::string_view::npos)
             break;
@@ -170,7 +178,8 @@ std::string withArticle(SaveValueType type) {
 SaveValueType parseType(std::string_view text) {
     if (const auto type = platform::parseSaveValueType(text))
         return *type;
-    throw UsageError("unknown type " + inQuotes(text) + " (expected string, int, double, bool, intlist or image)");
+    throw UsageError("unknown type " + inQuotes(text) +
+                     " (expected string, int, double, bool, intlist or image)");
 }
 
 void expectCount(const std::string& command, const std::vector<std::string>& words, size_t least, size_t most,
@@ -183,13 +192,15 @@ void expectCount(const std::string& command, const std::vector<std::string>& wor
 
 void checkKeyForType(const std::string& command, const std::string& key, SaveValueType type) {
     if (key.empty())
-        throw UsageError(command + ": the key is empty (expected a key such as money or galleryData_0?tag=coneID)");
+        throw UsageError(command +
+                         ": the key is empty (expected a key such as money or galleryData_0?tag=coneID)");
     if (SaveStore::isImageKey(key) != (type == SaveValueType::Image))
         throw UsageError(command + ": key " + inQuotes(key) +
-                         (type == SaveValueType::Image ? " does not end in .png (pictures go under keys ending in "
-                                                         ".png)"
-                                                       : " ends in .png, which holds pictures only (expected type "
-                                                         "image)"));
+                         (type == SaveValueType::Image
+                              ? " does not end in .png (pictures go under keys ending in "
+                                ".png)"
+                              : " ends in .png, which holds pictures only (expected type "
+                                "image)"));
 }
 
 int dump(const platform::SqliteSaveStore& store, std::ostream& out) {
@@ -203,14 +214,13 @@ int dump(const platform::SqliteSaveStore& store, std::ostream& out) {
     return 0;
 }
 
-int get(const platform::SqliteSaveStore& store, const std::vector<std::string>& words, std::ostream& out) {
+int get(const platform::SqliteSaveStore& store, const std::vector<std::string>& words, SaveValueType type,
+        std::ostream& out) {
     const std::string& key = words[0];
-    const SaveValueType type = parseType(words[1]);
-    if (words.size() == 3 && type != SaveValueType::Image)
-        throw UsageError("get: a file argument " + inQuotes(words[2]) + " is only taken with type image");
     const auto stored = store.typeOf(key);
     if (!stored)
-        throw UsageError("get: no value under key " + inQuotes(key) + " (expected " + withArticle(type) + ")");
+        throw UsageError("get: no value under key " + inQuotes(key) + " (expected " + withArticle(type) +
+                         ")");
     if (*stored != type)
         throw UsageError("get: key " + inQuotes(key) + " holds " + withArticle(*stored) + ", not " +
                          withArticle(type));
@@ -227,11 +237,12 @@ int get(const platform::SqliteSaveStore& store, const std::vector<std::string>& 
     return 0;
 }
 
-int set(platform::SqliteSaveStore& store, const std::vector<std::string>& words) {
-    const std::string& key = words[0];
-    const SaveValueType type = parseType(words[1]);
+using Save = std::function<void(platform::SqliteSaveStore&)>;
+
+/// Parses the value of `set KEY TYPE VALUE` (reading the picture file for images) into the save to run once
+/// the store is open.
+Save parseSet(const std::string& key, SaveValueType type, const std::string& value) {
     checkKeyForType("set", key, type);
-    const std::string& value = words[2];
     auto parsed = [&](auto parse) {
         try {
             return parse(value);
@@ -241,20 +252,16 @@ int set(platform::SqliteSaveStore& store, const std::vector<std::string>& words)
     };
     switch (type) {
     case SaveValueType::String:
-        store.save(key, value);
-        break;
+        return [key, value](platform::SqliteSaveStore& store) { store.save(key, value); };
     case SaveValueType::Int:
-        store.save(key, parsed(parseInt));
-        break;
+        return [key, v = parsed(parseInt)](platform::SqliteSaveStore& store) { store.save(key, v); };
     case SaveValueType::Double:
-        store.save(key, parsed(parseDouble));
-        break;
+        return [key, v = parsed(parseDouble)](platform::SqliteSaveStore& store) { store.save(key, v); };
     case SaveValueType::Bool:
-        store.save(key, parsed(parseBool));
-        break;
+        return [key, v = parsed(parseBool)](platform::SqliteSaveStore& store) { store.save(key, v); };
     case SaveValueType::IntList:
-        store.saveIntList(key, parsed(parseIntList));
-        break;
+        return
+            [key, v = parsed(parseIntList)](platform::SqliteSaveStore& store) { store.saveIntList(key, v); };
     case SaveValueType::Image: {
         engine::RgbaImage image;
         try {
@@ -262,11 +269,34 @@ int set(platform::SqliteSaveStore& store, const std::vector<std::string>& words)
         } catch (const platform::PngError& e) {
             throw UsageError("set " + inQuotes(key) + ": " + e.what() + " (expected a PNG file)");
         }
-        store.saveImage(key, image);
-        break;
+        return [key, image = std::move(image)](platform::SqliteSaveStore& store) {
+            store.saveImage(key, image);
+        };
     }
     }
-    return 0;
+    throw UsageError("set: unknown type");
+}
+
+/// A message made safe for one line of the error stream: line breaks and other control bytes are escaped
+/// (keys and paths may hold them, and SQLite's check reports span several lines).
+std::string oneLine(std::string_view message) {
+    std::string out;
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            out += hex;
+        } else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace
@@ -303,7 +333,8 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
                 if (dataDir->empty())
                     throw UsageError("--data-dir: expected a folder after the =");
             } else {
-                throw UsageError("unknown option " + inQuotes(option) + " (expected --data-dir DIR or --help)");
+                throw UsageError("unknown option " + inQuotes(option) +
+                                 " (expected --data-dir DIR or --help)");
             }
         }
         if (at >= args.size())
@@ -318,15 +349,27 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             command != "exists")
             throw UsageError("unknown command " + inQuotes(command) +
                              " (expected dump, get, set, delete or exists)");
-        // Arguments are checked before the store is opened, so a typing mistake never creates a data folder.
-        if (command == "dump")
+        // Every argument, values and picture files included, is checked before the store is opened, so a
+        // typing mistake never creates a data folder or touches the store.
+        std::optional<SaveValueType> type;
+        Save save;
+        if (command == "dump") {
             expectCount(command, words, 0, 0, "no arguments");
-        else if (command == "get")
+        } else if (command == "get") {
             expectCount(command, words, 2, 3, "get KEY TYPE, or get KEY image FILE.png");
-        else if (command == "set")
+            type = parseType(words[1]);
+            if (words.size() == 3 && *type != SaveValueType::Image)
+                throw UsageError("get: a file argument " + inQuotes(words[2]) +
+                                 " is only taken with type image");
+        } else if (command == "set") {
             expectCount(command, words, 3, 3, "set KEY TYPE VALUE");
-        else
+            save = parseSet(words[0], parseType(words[1]), words[2]);
+        } else {
             expectCount(command, words, 1, 1, (command + " KEY").c_str());
+        }
+        if (command != "dump" && words[0].empty())
+            throw UsageError(command + ": the key is empty (expected a key such as money or "
+                                       "galleryData_0?tag=coneID)");
 
         std::filesystem::path folder;
         try {
@@ -338,16 +381,18 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         try {
             store = platform::SqliteSaveStore::open(folder);
         } catch (const std::exception& e) {
-            err << "softserve store: " << e.what() << '\n';
+            err << "softserve store: " << oneLine(e.what()) << '\n';
             return 1;
         }
 
         if (command == "dump")
             return dump(*store, out);
         if (command == "get")
-            return get(*store, words, out);
-        if (command == "set")
-            return set(*store, words);
+            return get(*store, words, *type, out);
+        if (command == "set") {
+            save(*store);
+            return 0;
+        }
         if (command == "delete") {
             store->deleteKey(words[0]);
             return 0;
@@ -355,10 +400,10 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         out << (store->exists(words[0]) ? "true" : "false") << '\n';
         return 0;
     } catch (const UsageError& e) {
-        err << "softserve store: " << e.what() << '\n';
+        err << "softserve store: " << oneLine(e.what()) << '\n';
         return 2;
     } catch (const std::exception& e) {
-        err << "softserve store: " << e.what() << '\n';
+        err << "softserve store: " << oneLine(e.what()) << '\n';
         return 1;
     }
 }

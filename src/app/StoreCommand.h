@@ -16,9 +16,10 @@ namespace app {
 ///     softserve store [--data-dir DIR] exists KEY              (prints true or false)
 ///
 /// TYPE is string, int, double, bool, intlist or image. Values are written as they are typed: int as a whole
-/// number in the int32 range, double as a decimal number such as 12.5, 1e-3, -0 or inf (NaN is refused; printed back in the shortest form
-/// that reads back to the same double), bool as true or false, intlist as numbers separated by commas with
-/// optional brackets ("[0,3,5]", "0,3,5", "[]"). `get KEY image` without a file prints "png WxH".
+/// number in the int32 range, double as a decimal number such as 12.5, 1e-3, -0 or inf (NaN is refused;
+/// printed back in the shortest form that reads back to the same double), bool as true or false, intlist as
+/// numbers separated by commas with optional brackets ("[0,3,5]", "0,3,5", "[]"). `get KEY image` without a
+/// file prints "png WxH".
 ///
 /// `dump` prints one line per key, sorted by byte value: key, type and value separated by tabs; texts are
 /// escaped (\\, \t, \n, \r, \xHH for other control bytes) so every key stays on one line; intlists print as

@@ -22,8 +22,9 @@ std::filesystem::path DataDir::resolve(const std::filesystem::path& explicitDir,
         return std::filesystem::path(xdgDataHome) / "softserve";
     if (home && std::filesystem::path(home).is_absolute())
         return std::filesystem::path(home) / ".local" / "share" / "softserve";
-    throw std::runtime_error("cannot find the data folder: neither XDG_DATA_HOME nor HOME is an absolute path "
-                             "(set one of them, or pass --data-dir DIR)");
+    throw std::runtime_error(
+        "cannot find the data folder: neither XDG_DATA_HOME nor HOME is an absolute path "
+        "(set one of them, or pass --data-dir DIR)");
 }
 
 void DataDir::create(const std::filesystem::path& dir) {
@@ -42,8 +43,8 @@ void DataDir::create(const std::filesystem::path& dir) {
         if (::mkdir(partial.c_str(), 0700) != 0) {
             if (errno == EEXIST) // made by someone else in the meantime
                 continue;
-            throw std::runtime_error("cannot create the data folder " + dir.string() + ": " + partial.string() +
-                                     ": " + std::strerror(errno));
+            throw std::runtime_error("cannot create the data folder " + dir.string() + ": " +
+                                     partial.string() + ": " + std::strerror(errno));
         }
         // The umask may have taken bits away; the folder holds the player's data, so exactly 0700.
         if (::chmod(partial.c_str(), 0700) != 0)

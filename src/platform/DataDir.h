@@ -7,9 +7,9 @@ namespace platform {
 /// Finds and creates the folder where the game keeps its save store and event logs.
 class DataDir {
 public:
-    /// The data folder: the explicit folder when one is given (`--data-dir`), else "$XDG_DATA_HOME/softserve",
-    /// else "$HOME/.local/share/softserve". Reads the environment; throws std::runtime_error when neither
-    /// variable gives an absolute path.
+    /// The data folder: the explicit folder when one is given (`--data-dir`), else
+    /// "$XDG_DATA_HOME/softserve", else "$HOME/.local/share/softserve". Reads the environment; throws
+    /// std::runtime_error when neither variable gives an absolute path.
     static std::filesystem::path resolve(const std::filesystem::path& explicitDir = {});
     /// The same choice from given values of XDG_DATA_HOME and HOME (null when unset). A relative
     /// XDG_DATA_HOME is ignored, as the XDG rules say.

@@ -10,8 +10,12 @@ std::string_view SaveStore::recordOf(std::string_view key) {
     return at == std::string_view::npos ? key : key.substr(0, at);
 }
 
-bool SaveStore::isTagged(std::string_view key) { return key.find(kTagSeparator) != std::string_view::npos; }
+bool SaveStore::isTagged(std::string_view key) {
+    return key.find(kTagSeparator) != std::string_view::npos;
+}
 
-bool SaveStore::isImageKey(std::string_view key) { return key.ends_with(".png"); }
+bool SaveStore::isImageKey(std::string_view key) {
+    return key.ends_with(".png");
+}
 
 } // namespace platform

@@ -49,7 +49,8 @@ public:
     virtual std::string loadString(const std::string& key) const = 0;
     /// The integer under the key; throws `SaveStoreError` when absent or of another type.
     virtual int loadInt(const std::string& key) const = 0;
-    /// The double under the key, bit for bit as saved; throws `SaveStoreError` when absent or of another type.
+    /// The double under the key, bit for bit as saved; throws `SaveStoreError` when absent or of another
+    /// type.
     virtual double loadDouble(const std::string& key) const = 0;
     /// The bool under the key; throws `SaveStoreError` when absent or of another type.
     virtual bool loadBool(const std::string& key) const = 0;

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/Log.h"
@@ -150,9 +150,12 @@ std::string quickCheckProblems(sqlite3* db) {
     Statement statement(db, "PRAGMA quick_check(3)");
     std::string problems;
     while (statement.step()) {
-        const std::string row = statement.columnText(0);
+        std::string row = statement.columnText(0);
         if (row == "ok")
             continue;
+        // One report may span several lines; keep the log line whole.
+        for (size_t at; (at = row.find('\n')) != std::string::npos;)
+            row.replace(at, 1, "; ");
         problems += (problems.empty() ? "" : "; ") + row;
     }
     return problems;
@@ -165,9 +168,13 @@ bool isDamage(int code) {
            primary == SQLITE_FORMAT || code == SQLITE_IOERR_SHORT_READ;
 }
 
-std::string quoted(const std::string& key) { return "\"" + key + "\""; }
+std::string quoted(const std::string& key) {
+    return "\"" + key + "\"";
+}
 
-fs::path withSuffix(const fs::path& path, const std::string& suffix) { return fs::path(path.string() + suffix); }
+fs::path withSuffix(const fs::path& path, const std::string& suffix) {
+    return fs::path(path.string() + suffix);
+}
 
 std::string utcStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -200,7 +207,8 @@ fs::path moveAside(const fs::path& file, const std::string& label) {
     fs::path aside;
     for (int n = 1;; ++n) {
         aside = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
-        if (!pathExists(aside) && !pathExists(withSuffix(aside, "-wal")) && !pathExists(withSuffix(aside, "-shm")))
+        if (!pathExists(aside) && !pathExists(withSuffix(aside, "-wal")) &&
+            !pathExists(withSuffix(aside, "-shm")))
             break;
     }
     try {
@@ -215,6 +223,29 @@ fs::path moveAside(const fs::path& file, const std::string& label) {
                                      ": " + e.what());
     }
     return aside;
+}
+
+/// Which of a store file's journal companions (-wal, -shm) are on disk.
+struct Companions {
+    bool wal = false;
+    bool shm = false;
+};
+
+Companions companionsOf(const fs::path& file) {
+    return {pathExists(withSuffix(file, "-wal")), pathExists(withSuffix(file, "-shm"))};
+}
+
+/// Removes the journal companions that opening a damaged file created by itself, so that only what was on
+/// disk before is moved aside with it: SQLite makes a -shm index (and an empty -wal) as soon as it reads a
+/// file whose header asks for WAL. A -wal that holds anything is kept whoever made it.
+void removeCompanionsMadeByTheCheck(const fs::path& file, const Companions& before) {
+    std::error_code ec;
+    const Companions after = companionsOf(file);
+    const fs::path wal = withSuffix(file, "-wal");
+    if (after.wal && !before.wal && fs::is_regular_file(wal, ec) && fs::file_size(wal, ec) == 0 && !ec)
+        fs::remove(wal, ec);
+    if (after.shm && !before.shm)
+        fs::remove(withSuffix(file, "-shm"), ec);
 }
 
 std::string modificationTime(const fs::path& file) {
@@ -243,8 +274,8 @@ std::vector<int> unpackIntList(const std::vector<uint8_t>& bytes) {
     std::vector<int> values;
     values.reserve(bytes.size() / 4);
     for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        const uint32_t bits = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 |
-                              uint32_t(bytes[i + 3]) << 24;
+        const uint32_t bits = uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 |
+                              uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24;
         values.push_back(static_cast<int>(bits));
     }
     return values;
@@ -254,7 +285,9 @@ std::vector<int> unpackIntList(const std::vector<uint8_t>& bytes) {
 
 SqliteSaveStore::SqliteSaveStore(fs::path file) : _file(std::move(file)) {}
 
-SqliteSaveStore::~SqliteSaveStore() { closeDb(); }
+SqliteSaveStore::~SqliteSaveStore() {
+    closeDb();
+}
 
 std::unique_ptr<SqliteSaveStore> SqliteSaveStore::open(const fs::path& dataDir) {
     try {
@@ -269,9 +302,11 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::open(const fs::path& dataDir) 
 
 std::unique_ptr<SqliteSaveStore> SqliteSaveStore::openInMemory() {
     std::unique_ptr<SqliteSaveStore> store(new SqliteSaveStore(fs::path()));
-    const int rc = sqlite3_open_v2(":memory:", &store->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(":memory:", &store->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)
-        throw SaveStoreError({}, std::string("save store: cannot open a store in memory: ") + sqlite3_errstr(rc));
+        throw SaveStoreError({},
+                             std::string("save store: cannot open a store in memory: ") + sqlite3_errstr(rc));
     sqlite3_extended_result_codes(store->_db, 1);
     try {
         store->initialise(false);
@@ -291,7 +326,9 @@ std::unique_ptr<SaveStore> SqliteSaveStore::openForGame(const fs::path& dataDir)
     }
 }
 
-fs::path SqliteSaveStore::backupFile() const { return _file.empty() ? fs::path() : withSuffix(_file, ".bak"); }
+fs::path SqliteSaveStore::backupFile() const {
+    return _file.empty() ? fs::path() : withSuffix(_file, ".bak");
+}
 
 void SqliteSaveStore::closeDb() {
     if (_db)
@@ -327,11 +364,20 @@ void SqliteSaveStore::openFile() {
     // A store that was never written is only acceptable when there is no backup to lose; with a backup an
     // empty or uninitialised file means the data went missing.
     std::optional<std::string> damage;
+    const Companions before = companionsOf(_file);
+    const fs::path wal = withSuffix(_file, "-wal");
+    std::error_code sizeError;
     if (!fs::is_regular_file(status))
         damage = "it is not a regular file";
+    else if (fs::file_size(_file, sizeError) == 0 && !sizeError && fs::is_regular_file(wal, sizeError) &&
+             fs::file_size(wal, sizeError) > 0 && !sizeError)
+        // SQLite deletes the journal of an empty file unseen; the store never writes that pair itself (the
+        // switch to WAL writes the file's first page), so keep both for whoever looks into it.
+        damage = "it is empty while its journal " + wal.string() + " is not";
     else
         damage = tryOpen(haveBackup);
     if (damage) {
+        removeCompanionsMadeByTheCheck(_file, before);
         recover("is damaged (" + *damage + ")", true);
         return;
     }
@@ -371,13 +417,15 @@ std::optional<std::string> SqliteSaveStore::tryOpen(bool requireInitialised) {
             }
             if (const auto version = queryInt(_db, "PRAGMA user_version"); version > kSchemaVersion) {
                 closeDb();
-                throw SaveStoreError({}, "save store: " + _file.string() + " was written by a newer version of " +
-                                             "the game (format " + std::to_string(version) + ", this one reads " +
+                throw SaveStoreError({}, "save store: " + _file.string() +
+                                             " was written by a newer version of " + "the game (format " +
+                                             std::to_string(version) + ", this one reads " +
                                              std::to_string(kSchemaVersion) + ")");
             }
             try {
-                Statement probe(_db, "SELECT key, record, type, text_value, int_value, real_value, blob_value "
-                                     "FROM kv LIMIT 0");
+                Statement probe(_db,
+                                "SELECT key, record, type, text_value, int_value, real_value, blob_value "
+                                "FROM kv LIMIT 0");
             } catch (const SqliteFailure& e) {
                 if (isDamage(e.code))
                     throw;
@@ -437,12 +485,13 @@ void SqliteSaveStore::recover(const std::string& what, bool moveAsideFirst) {
         } catch (const std::exception& e) {
             fs::remove(temporary, ec);
             // Starting empty here would overwrite the good backup at the next backup; refuse instead.
-            throw SaveStoreError({}, report + "; cannot restore the backup " + backup.string() + ": " + e.what());
+            throw SaveStoreError({},
+                                 report + "; cannot restore the backup " + backup.string() + ": " + e.what());
         }
         const auto damage = tryOpen(true);
         if (!damage) {
-            engine::Log::warning(report + "; restored the last good backup " + backup.string() + " (written " +
-                                 modificationTime(backup) + ")");
+            engine::Log::warning(report + "; restored the last good backup " + backup.string() +
+                                 " (written " + modificationTime(backup) + ")");
             return;
         }
         closeDb();
@@ -459,7 +508,9 @@ void SqliteSaveStore::recover(const std::string& what, bool moveAsideFirst) {
     backUp(false);
 }
 
-bool SqliteSaveStore::writeBackup() { return backUp(true); }
+bool SqliteSaveStore::writeBackup() {
+    return backUp(true);
+}
 
 bool SqliteSaveStore::backUp(bool check) {
     if (_file.empty() || !_db)
@@ -478,7 +529,8 @@ bool SqliteSaveStore::backUp(bool check) {
         }
         fs::remove(temporary, ec);
         fs::remove(withSuffix(temporary, "-journal"), ec);
-        int rc = sqlite3_open_v2(temporary.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc =
+            sqlite3_open_v2(temporary.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK)
             fail(target, rc);
         sqlite3_backup* copy = sqlite3_backup_init(target, "main", _db, "main");
@@ -514,20 +566,24 @@ template <typename Bind>
 void SqliteSaveStore::put(const std::string& key, SaveValueType type, Bind bind) {
     const std::string_view typeName = saveValueTypeName(type);
     if (key.empty())
-        throw SaveStoreError(key, "save store: cannot save a " + std::string(typeName) + " under an empty key");
+        throw SaveStoreError(key,
+                             "save store: cannot save a " + std::string(typeName) + " under an empty key");
     if (isImageKey(key) && type != SaveValueType::Image)
-        throw SaveStoreError(key, describe(key) + " ends in \".png\" and holds pictures only; cannot save a " +
+        throw SaveStoreError(key, describe(key) +
+                                      " ends in \".png\" and holds pictures only; cannot save a " +
                                       std::string(typeName) + " there");
     try {
-        Statement statement(_db, "INSERT OR REPLACE INTO kv (key, record, type, text_value, int_value, real_value, "
-                                 "blob_value) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        Statement statement(
+            _db, "INSERT OR REPLACE INTO kv (key, record, type, text_value, int_value, real_value, "
+                 "blob_value) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
         statement.bindText(1, key);
         statement.bindText(2, recordOf(key));
         statement.bindText(3, typeName);
         bind(statement);
         statement.step();
     } catch (const SqliteFailure& e) {
-        throw SaveStoreError(key, describe(key) + ": cannot save the " + std::string(typeName) + ": " + e.what());
+        throw SaveStoreError(key,
+                             describe(key) + ": cannot save the " + std::string(typeName) + ": " + e.what());
     }
 }
 
@@ -535,13 +591,16 @@ template <typename Read>
 auto SqliteSaveStore::fetch(const std::string& key, SaveValueType expected, Read read) const {
     const std::string expectedName(saveValueTypeName(expected));
     try {
-        Statement statement(_db, "SELECT type, text_value, int_value, real_value, blob_value FROM kv WHERE key = ?1");
+        Statement statement(
+            _db, "SELECT type, text_value, int_value, real_value, blob_value FROM kv WHERE key = ?1");
         statement.bindText(1, key);
         if (!statement.step())
-            throw SaveStoreError(key, describe(key) + " is absent (expected a value of type " + expectedName + ")");
+            throw SaveStoreError(key, describe(key) + " is absent (expected a value of type " + expectedName +
+                                          ")");
         const std::string stored = statement.columnText(0);
         if (stored != expectedName)
-            throw SaveStoreError(key, describe(key) + " holds a value of type " + stored + ", not " + expectedName);
+            throw SaveStoreError(key, describe(key) + " holds a value of type " + stored + ", not " +
+                                          expectedName);
         return read(statement);
     } catch (const SqliteFailure& e) {
         throw SaveStoreError(key, describe(key) + ": cannot load the " + expectedName + ": " + e.what());
@@ -585,7 +644,8 @@ void SqliteSaveStore::saveIntList(const std::string& key, const std::vector<int>
 
 void SqliteSaveStore::saveImage(const std::string& key, const engine::RgbaImage& image) {
     if (!isImageKey(key))
-        throw SaveStoreError(key, describe(key) + " does not end in \".png\"; pictures are saved under such keys only");
+        throw SaveStoreError(key, describe(key) +
+                                      " does not end in \".png\"; pictures are saved under such keys only");
     std::vector<uint8_t> bytes;
     try {
         bytes = PngCodec::encode(image);
@@ -600,7 +660,8 @@ std::string SqliteSaveStore::loadString(const std::string& key) const {
 }
 
 int SqliteSaveStore::loadInt(const std::string& key) const {
-    return fetch(key, SaveValueType::Int, [](const Statement& s) { return static_cast<int>(s.columnInt(2)); });
+    return fetch(key, SaveValueType::Int,
+                 [](const Statement& s) { return static_cast<int>(s.columnInt(2)); });
 }
 
 double SqliteSaveStore::loadDouble(const std::string& key) const {
@@ -612,7 +673,8 @@ bool SqliteSaveStore::loadBool(const std::string& key) const {
 }
 
 std::vector<int> SqliteSaveStore::loadIntList(const std::string& key) const {
-    return fetch(key, SaveValueType::IntList, [](const Statement& s) { return unpackIntList(s.columnBlob(4)); });
+    return fetch(key, SaveValueType::IntList,
+                 [](const Statement& s) { return unpackIntList(s.columnBlob(4)); });
 }
 
 std::vector<uint8_t> SqliteSaveStore::loadPngBytes(const std::string& key) const {
@@ -630,7 +692,8 @@ engine::RgbaImage SqliteSaveStore::loadImage(const std::string& key) const {
 
 void SqliteSaveStore::deleteKey(const std::string& key) {
     try {
-        Statement statement(_db, isTagged(key) ? "DELETE FROM kv WHERE key = ?1" : "DELETE FROM kv WHERE record = ?1");
+        Statement statement(_db, isTagged(key) ? "DELETE FROM kv WHERE key = ?1"
+                                               : "DELETE FROM kv WHERE record = ?1");
         statement.bindText(1, key);
         statement.step();
     } catch (const SqliteFailure& e) {

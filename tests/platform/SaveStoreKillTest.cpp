@@ -21,6 +21,10 @@ using platform::SqliteSaveStore;
     try {
         auto store = SqliteSaveStore::open(dir);
         int counter = store->exists("counter") ? store->loadInt("counter") : 0;
+        // The previous writer may have been killed between the two saves of a pair; bring the text level
+        // with the counter first, so that the text is always the counter or the one before it.
+        if (counter > 0)
+            store->save("counterText", std::to_string(counter));
         while (true) {
             ++counter;
             store->save("counter", counter);
@@ -36,7 +40,7 @@ using platform::SqliteSaveStore;
 TEST(SaveStoreKill, AcknowledgedSavesSurviveAKillAtAnyMoment) {
     testing_support::TempDir root;
     std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> delayUs(0, 12000);
+    std::uniform_int_distribution<int> delayUs(0, 6000);
     std::filesystem::path dir;
     int lastSeen = 0;
 
@@ -58,9 +62,9 @@ TEST(SaveStoreKill, AcknowledgedSavesSurviveAKillAtAnyMoment) {
         // Half the kills are timed from the start of the child (opening, checking, backing up, creating),
         // half from its first acknowledged save (in the middle of saving).
         int acknowledged = 0;
-        const bool sawFirstSave =
-            trial % 2 == 0 || ::read(fds[0], &acknowledged, sizeof acknowledged) == ssize_t(sizeof acknowledged);
-        ::usleep(useconds_t(trial % 2 == 1 ? delayUs(random) / 4 : delayUs(random)));
+        const bool sawFirstSave = trial % 2 == 0 || ::read(fds[0], &acknowledged, sizeof acknowledged) ==
+                                                        ssize_t(sizeof acknowledged);
+        ::usleep(useconds_t(trial % 2 == 1 ? delayUs(random) / 2 : delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -85,7 +89,8 @@ TEST(SaveStoreKill, AcknowledgedSavesSurviveAKillAtAnyMoment) {
         ASSERT_GE(counter, lastSeen) << "trial " << trial << ": the counter went back";
         // The text is saved right after the counter, in its own transaction.
         const int text = store->exists("counterText") ? std::stoi(store->loadString("counterText")) : 0;
-        ASSERT_TRUE(text == counter || text == counter - 1) << "trial " << trial << ": " << text << " vs " << counter;
+        ASSERT_TRUE(text == counter || text == counter - 1)
+            << "trial " << trial << ": " << text << " vs " << counter;
         lastSeen = counter;
     }
 }

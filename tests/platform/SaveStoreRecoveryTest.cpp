@@ -184,6 +184,23 @@ TEST_F(SaveStoreRecoveryTest, WithoutABackupTheStoreStartsEmptyAndSaysSoLoudly) 
     }
 }
 
+TEST_F(SaveStoreRecoveryTest, AnEmptyFileWithAJournalIsKeptAsideEvenWithoutABackup) {
+    // SQLite would delete the journal of an empty file as it opens it; whatever the journal holds is kept.
+    seed();
+    fs::remove(backup);
+    fs::resize_file(db, 0);
+    writeAll(fs::path(db.string() + "-wal"), "journal of an emptied store");
+
+    engine::LogCapture log;
+    auto store = SqliteSaveStore::open(dir.path());
+    EXPECT_TRUE(store->keys().empty());
+    const auto aside = filesStartingWith(dir.path(), "save.db.damaged-");
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_EQ(fs::file_size(aside[0]), 0u);
+    EXPECT_EQ(readAll(aside[1]), "journal of an emptied store");
+    EXPECT_EQ(log.count("STARTING WITH AN EMPTY SAVE STORE"), 1);
+}
+
 TEST_F(SaveStoreRecoveryTest, ADamagedBackupIsKeptAsideToo) {
     seed();
     writeAll(db, randomBytes(8192, 11));

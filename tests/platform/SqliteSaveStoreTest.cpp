@@ -38,9 +38,11 @@ protected:
     std::vector<std::string> rawQuery(const std::string& sql) {
         store.reset();
         sqlite3* db = nullptr;
-        EXPECT_EQ(sqlite3_open_v2((dir.path() / "save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open_v2((dir.path() / "save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
         sqlite3_stmt* statement = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
         std::vector<std::string> rows;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, 0));
@@ -139,7 +141,8 @@ TEST_F(SqliteSaveStoreTest, LoadsOfAbsentKeysOrOtherTypesThrowNamingKeyAndTypes)
     const std::vector<Kind> kinds = {
         {SaveValueType::String, "s", [&] { store->save("s", std::string("x")); },
          [&](const std::string& k) { store->loadString(k); }},
-        {SaveValueType::Int, "i", [&] { store->save("i", 3); }, [&](const std::string& k) { store->loadInt(k); }},
+        {SaveValueType::Int, "i", [&] { store->save("i", 3); },
+         [&](const std::string& k) { store->loadInt(k); }},
         {SaveValueType::Double, "d", [&] { store->save("d", 3.5); },
          [&](const std::string& k) { store->loadDouble(k); }},
         {SaveValueType::Bool, "b", [&] { store->save("b", true); },
@@ -159,12 +162,15 @@ TEST_F(SqliteSaveStoreTest, LoadsOfAbsentKeysOrOtherTypesThrowNamingKeyAndTypes)
             }
             try {
                 expected.load(stored.key);
-                ADD_FAILURE() << "loading " << stored.key << " as " << platform::saveValueTypeName(expected.type);
+                ADD_FAILURE() << "loading " << stored.key << " as "
+                              << platform::saveValueTypeName(expected.type);
             } catch (const SaveStoreError& e) {
                 EXPECT_EQ(e.key(), stored.key);
                 EXPECT_THAT(e.what(), HasSubstr("\"" + stored.key + "\""));
-                EXPECT_THAT(e.what(), HasSubstr("type " + std::string(platform::saveValueTypeName(stored.type))));
-                EXPECT_THAT(e.what(), HasSubstr("not " + std::string(platform::saveValueTypeName(expected.type))));
+                EXPECT_THAT(e.what(),
+                            HasSubstr("type " + std::string(platform::saveValueTypeName(stored.type))));
+                EXPECT_THAT(e.what(),
+                            HasSubstr("not " + std::string(platform::saveValueTypeName(expected.type))));
             }
         }
         try {
@@ -228,7 +234,8 @@ TEST_F(SqliteSaveStoreTest, DeletingATaggedKeyRemovesOneValueAndARecordNameRemov
     store->deleteKey("galleryData_3");
     store->deleteKey("neverSaved");
     reopen();
-    EXPECT_EQ(store->keys(), (std::vector<std::string>{"galleryData_2?tag=coneID", "galleryData_30?tag=coneID"}));
+    EXPECT_EQ(store->keys(),
+              (std::vector<std::string>{"galleryData_2?tag=coneID", "galleryData_30?tag=coneID"}));
 }
 
 TEST_F(SqliteSaveStoreTest, SqlLookingKeysAndTextsAreStoredVerbatim) {
@@ -290,6 +297,9 @@ TEST_F(SqliteSaveStoreTest, EachSaveIsVisibleToAnotherConnectionAtOnce) {
     other->save("money", 20.0);
     other->deleteKey("level");
     EXPECT_EQ(store->loadDouble("money"), 20.0);
+    // Readers and the writer do not block each other because the file runs with a write-ahead log.
+    other.reset();
+    EXPECT_EQ(rawQuery("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
 TEST(SqliteSaveStoreMemory, BehavesLikeTheFileStore) {
