@@ -22,11 +22,12 @@ namespace platform {
 /// values are always bound as parameters.
 ///
 /// Opening checks the file (quick_check, the store's application id, the key table). A damaged or unreadable
-/// file is renamed to "save.db.damaged-<UTC time>" together with its -wal and -shm files, the last good
-/// backup "save.db.bak" is restored, and the log names every file. Without a usable backup the store starts
-/// empty and says so as an error. After every successful open the whole store is copied to "save.db.bak"
-/// (online backup into a temporary file, then an atomic rename), so the backup holds the state of the last
-/// good start. A missing "save.db" next to a backup is also restored from the backup.
+/// file is renamed to "save.db.damaged-<UTC time>" together with the -wal and -shm files it had before the
+/// check (an empty file next to a non-empty -wal counts as damaged, since SQLite would drop that journal),
+/// the last good backup "save.db.bak" is restored, and the log names every file. Without a usable backup the
+/// store starts empty and says so as an error. After every successful open the whole store is copied to
+/// "save.db.bak" (online backup into a temporary file, then an atomic rename), so the backup holds the state
+/// of the last good start. A missing "save.db" next to a backup is also restored from the backup.
 class SqliteSaveStore final : public SaveStore {
 public:
     /// Name of the store file inside the data folder.
