@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Ref.h"
+
+namespace cream {
+
+class CreamDispenser;
+class CreamSkin;
+
+/// Hands every strand's particle positions to the strand's tube skin once per frame. Skins and strands
+/// are paired by position: skin k draws strand k of the dispenser.
+class CreamRenderer final : public engine::Behaviour {
+public:
+    engine::Ref<CreamDispenser> dispenser;          ///< scene; whose strands are drawn
+    std::vector<engine::Ref<CreamSkin>> creamSkins; ///< one per strand, appended by the dispenser
+
+    /// Starts with an empty skin list.
+    void start() override;
+    /// Replaces each skin's positions with the world positions of its strand's particles, oldest
+    /// first. A destroyed skin is skipped without breaking the pairing of the ones after it.
+    void update() override;
+};
+
+} // namespace cream

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/Material.h"
+#include "engine/Scene.h"
+#include "game/config/flavorConfig.h"
+
+namespace cream {
+
+class CreamDispenser;
+class CreamMachine;
+class CreamRenderer;
+class PourRecorder;
+
+/// The scene values of a pour without the game. Defaults give a small cone-sized stack.
+struct PourSetup {
+    std::vector<float> stackRadii{1.2f, 1.0f, 0.8f, 0.6f}; ///< arm radius at each turn boundary
+    std::array<int, 3> flavors{0, 1, 2};                   ///< flavour index of each tap slot
+    /// Flavour table; none uses three built-in flavours (vanilla, chocolate, strawberry).
+    const game::config::flavorConfig* flavorTable = nullptr;
+    std::optional<float> armRadius; ///< starting arm radius; none starts at the first stack radius
+    float height = 2.5f;            ///< nozzle above the first landing plane
+    float thickness = 0.2f;         ///< tube radius and rise scale
+    float rotationSpeed = 0.f;      ///< orbit speed before the first press
+    float pourGravity = -12.f;      ///< negative: the fall speeds up
+    float pourInitialSpeed = 4.f;   ///< fall speed at the nozzle
+    bool allowRotation = false;     ///< the nozzle waits for the first landing
+    bool followDispenser = true;    ///< particles turn with the stream
+    bool skins = true;              ///< skins rebuild their meshes; false: they only receive positions
+    float dt = 1.f / 60.f;          ///< fixed frame step
+};
+
+/// A press or release of a tap button in the input phase of a given frame of a run.
+struct PourEvent {
+    enum class Kind { Press, Release };
+    int frame = 0; ///< frames counted from the start of the run
+    Kind kind = Kind::Press;
+    int slot = 0;
+};
+using PourPlan = std::vector<PourEvent>;
+
+/// What a pour produced so far.
+struct PourReport {
+    int frames = 0;                ///< frames stepped by the harness
+    int turns = 0;                 ///< dispenser turns completed
+    std::array<int, 3> portions{}; ///< portions reported per tap slot
+    int strands = 0;               ///< strands created
+    int particles = 0;             ///< particles in all strands
+    int restingParticles = 0;      ///< particles that have landed
+    bool completed = false;        ///< the machine completed the stack
+    int levelCompletedStarts = 0;  ///< starts of the level-completed sequence
+    float armRadius = 0.f;         ///< current arm radius
+    float height = 0.f;            ///< current landing height below the nozzle
+};
+
+/// A headless pour: dispenser (with nozzle, taps, buttons and labels), machine, strand renderer, a
+/// recording controller and the particle and strand templates, in a scene of their own. It runs a
+/// plan of presses and releases in fixed steps and reports the pour. Used by tests, benchmarks and the
+/// sandbox.
+class PourHarness {
+public:
+    explicit PourHarness(PourSetup setup = {});
+    ~PourHarness();
+    PourHarness(const PourHarness&) = delete;
+    PourHarness& operator=(const PourHarness&) = delete;
+
+    engine::Scene& scene() { return *_scene; }
+    CreamDispenser& dispenser() { return *_dispenser; }
+    CreamMachine& machine() { return *_machine; }
+    CreamRenderer& renderer() { return *_renderer; }
+    PourRecorder& controller() { return *_controller; }
+    engine::Node& particleTemplate() { return *_particleTemplate; }
+    engine::Node& strandTemplate() { return *_strandTemplate; }
+    const PourSetup& setup() const { return _setup; }
+
+    /// Presses tap button `slot` in the input phase of the next frame.
+    void press(int slot);
+    /// Releases tap button `slot` in the input phase of the next frame.
+    void release(int slot);
+    /// Steps frames of the fixed duration.
+    void step(int frames = 1);
+    /// Runs `frames` frames, making each event of the plan in the input phase of its frame.
+    PourReport run(const PourPlan& plan, int frames);
+    /// Runs the plan until the stack completes or `maxFrames` have passed.
+    PourReport runUntilComplete(const PourPlan& plan, int maxFrames);
+    /// The pour so far.
+    PourReport report() const;
+
+    /// The three built-in flavours.
+    static game::config::flavorConfig defaultFlavors();
+
+private:
+    void post(const PourEvent& event);
+
+    PourSetup _setup;
+    game::config::flavorConfig _ownFlavors;
+    std::unique_ptr<engine::Scene> _scene;
+    CreamDispenser* _dispenser = nullptr;
+    CreamMachine* _machine = nullptr;
+    CreamRenderer* _renderer = nullptr;
+    PourRecorder* _controller = nullptr;
+    engine::Node* _particleTemplate = nullptr;
+    engine::Node* _strandTemplate = nullptr;
+    int _frames = 0;
+};
+
+} // namespace cream

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "cream/CreamDispenser.h"
+#include "cream/PourHarness.h"
+
+namespace {
+
+using cream::PourEvent;
+using cream::PourHarness;
+using cream::PourSetup;
+
+constexpr PourEvent::Kind kPress = PourEvent::Kind::Press;
+constexpr PourEvent::Kind kRelease = PourEvent::Kind::Release;
+
+TEST(PourHarness, PoursAPlanToTheEndOfTheStack) {
+    PourSetup s;
+    s.skins = false;
+    s.stackRadii = {1.0f, 0.8f, 0.6f};
+    PourHarness h(s);
+    // One tap, then two, then the second alone: three strands.
+    const cream::PourReport r =
+        h.runUntilComplete({{0, kPress, 0}, {60, kPress, 1}, {120, kRelease, 0}}, 2000);
+    ASSERT_TRUE(r.completed);
+    EXPECT_EQ(r.turns, 2);
+    EXPECT_EQ(r.strands, 3);
+    EXPECT_EQ(r.levelCompletedStarts, 1);
+    // One particle per emission step; one portion per step, two taps sharing theirs.
+    const int portions = r.portions[0] + r.portions[1] + r.portions[2];
+    EXPECT_LE(std::abs(portions - r.particles), 1);
+    EXPECT_EQ(r.portions[2], 0);
+    // Tap 0: 50 steps alone and 50 shared (one portion every second step).
+    EXPECT_NEAR(r.portions[0], 50 + 25, 2);
+    // Two turns at 250 degrees per second make about 2.9 s of pouring: 50 steps a second.
+    EXPECT_NEAR(r.particles, 2 * 72, 8);
+    EXPECT_NEAR(r.armRadius, 0.6f, 0.01f);
+    EXPECT_LT(r.height, s.height);
+
+    h.step(60);
+    const cream::PourReport rested = h.report();
+    EXPECT_EQ(rested.restingParticles, rested.particles);
+    EXPECT_EQ(rested.particles, r.particles);
+    EXPECT_EQ(rested.frames, r.frames + 60);
+}
+
+TEST(PourHarness, RunsAFixedNumberOfFramesWithoutTheStackEnding) {
+    PourSetup s;
+    s.skins = false;
+    s.stackRadii = std::vector<float>(20, 1.f);
+    PourHarness h(s);
+    const cream::PourReport r = h.run({{0, kPress, 2}, {100, kRelease, 2}}, 150);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.frames, 150);
+    EXPECT_EQ(r.strands, 1);
+    // Held for frames 0 to 99: 100 frames of 1/60 s make 83 steps of 0.02 s.
+    EXPECT_NEAR(r.portions[2], 83, 1);
+    EXPECT_EQ(r.particles, r.portions[2]);
+    EXPECT_FALSE(h.dispenser().IsPouring());
+}
+
+} // namespace
