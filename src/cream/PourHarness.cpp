@@ -32,7 +32,19 @@ game::config::flavorConfig PourHarness::defaultFlavors() {
 }
 
 PourHarness::PourHarness(PourSetup setup)
-    : _setup(std::move(setup)), _scene(std::make_unique<engine::Scene>()) {
+    : _setup(std::move(setup)), _ownScene(std::make_unique<engine::Scene>()), _scene(_ownScene.get()) {
+    build();
+}
+
+PourHarness::PourHarness(engine::Scene& scene, PourSetup setup) : _setup(std::move(setup)), _scene(&scene) {
+    build();
+}
+
+engine::Node& PourHarness::dispenserNode() {
+    return _dispenser->node();
+}
+
+void PourHarness::build() {
     engine::Scene& s = *_scene;
     if (!_setup.flavorTable)
         _ownFlavors = defaultFlavors();
@@ -55,6 +67,7 @@ PourHarness::PourHarness(PourSetup setup)
 
     // The dispenser with its two fixed children: the nozzle and the arm that carries it.
     engine::Node& dispenserNode = s.createNode("creamDispenser");
+    dispenserNode.setPosition(_setup.position);
     engine::Node& nozzle = s.createNode("creamTap", &dispenserNode);
     s.createNode("dispenserArm", &dispenserNode);
     _dispenser = &dispenserNode.addComponent<CreamDispenser>();
@@ -75,7 +88,7 @@ PourHarness::PourHarness(PourSetup setup)
     for (int k = 0; k < 3; ++k) {
         const std::string n = std::to_string(k);
         engine::Node& tap = s.createNode("tap" + n, &tapsNode);
-        tap.setLocalPosition(engine::Vec3(float(k - 1) * 0.8f, _setup.height + 1.f, -1.5f));
+        tap.setLocalPosition(_setup.position + engine::Vec3(float(k - 1) * 0.8f, _setup.height + 1.f, -1.5f));
         engine::Node& handle = s.createNode("tapHandle" + n, &tap);
         handle.addComponent<engine::MeshFilter>();
         handle.addComponent<engine::MeshRenderer>().material = std::make_shared<engine::Material>("standard");

@@ -22,6 +22,7 @@ struct PourSetup {
     std::array<int, 3> flavors{0, 1, 2};                   ///< flavour index of each tap slot
     /// Flavour table; none uses three built-in flavours (vanilla, chocolate, strawberry).
     const game::config::flavorConfig* flavorTable = nullptr;
+    engine::Vec3 position{0.f};     ///< world position of the dispenser (the axis of the stack)
     std::optional<float> armRadius; ///< starting arm radius; none starts at the first stack radius
     float height = 2.5f;            ///< nozzle above the first landing plane
     float thickness = 0.2f;         ///< tube radius and rise scale
@@ -63,12 +64,18 @@ struct PourReport {
 /// sandbox.
 class PourHarness {
 public:
+    /// Builds the pour in a scene of its own and steps one settling frame.
     explicit PourHarness(PourSetup setup = {});
+    /// Builds the pour into an existing scene (which stays the caller's) and steps it one settling
+    /// frame; for a scene that also holds a camera, lights and a cone.
+    PourHarness(engine::Scene& scene, PourSetup setup);
     ~PourHarness();
     PourHarness(const PourHarness&) = delete;
     PourHarness& operator=(const PourHarness&) = delete;
 
     engine::Scene& scene() { return *_scene; }
+    /// The dispenser's node; its first two children are the nozzle and the arm.
+    engine::Node& dispenserNode();
     CreamDispenser& dispenser() { return *_dispenser; }
     CreamMachine& machine() { return *_machine; }
     CreamRenderer& renderer() { return *_renderer; }
@@ -94,11 +101,13 @@ public:
     static game::config::flavorConfig defaultFlavors();
 
 private:
+    void build();
     void post(const PourEvent& event);
 
     PourSetup _setup;
     game::config::flavorConfig _ownFlavors;
-    std::unique_ptr<engine::Scene> _scene;
+    std::unique_ptr<engine::Scene> _ownScene;
+    engine::Scene* _scene = nullptr;
     CreamDispenser* _dispenser = nullptr;
     CreamMachine* _machine = nullptr;
     CreamRenderer* _renderer = nullptr;

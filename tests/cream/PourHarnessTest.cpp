@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "cream/CreamDispenser.h"
+#include "cream/CreamParticle.h"
 #include "cream/PourHarness.h"
 
 namespace {
@@ -58,6 +61,29 @@ TEST(PourHarness, RunsAFixedNumberOfFramesWithoutTheStackEnding) {
     EXPECT_NEAR(r.portions[2], 83, 1);
     EXPECT_EQ(r.particles, r.portions[2]);
     EXPECT_FALSE(h.dispenser().IsPouring());
+}
+
+TEST(PourHarness, BuildsIntoAGivenSceneAroundTheDispenserPosition) {
+    engine::Scene scene;
+    PourSetup s;
+    s.skins = false;
+    s.position = engine::Vec3(2.f, 0.5f, -1.f);
+    s.stackRadii = std::vector<float>(20, 1.1f);
+    PourHarness h(scene, s);
+    EXPECT_EQ(&h.scene(), &scene);
+    EXPECT_EQ(h.dispenser().creamTap->position(), engine::Vec3(2.f, 0.5f + s.height, -1.f + 1.1f));
+    h.run({{0, kPress, 0}}, 120);
+    h.release(0);
+    h.step(60);
+    const auto& particles = h.dispenser().strands[0].Particles;
+    ASSERT_GT(particles.size(), 50u);
+    float lowest = 1e9f;
+    for (const auto& p : particles) {
+        const engine::Vec3 at = p->node().position();
+        EXPECT_NEAR(std::hypot(at.x - 2.f, at.z + 1.f), 1.1f, 1e-4f);
+        lowest = std::min(lowest, at.y);
+    }
+    EXPECT_EQ(lowest, 0.5f); // the first landing plane is the dispenser's own height
 }
 
 } // namespace
