@@ -14,6 +14,9 @@ class Texture {
 public:
     Texture() = default;
     explicit Texture(RgbaImage image) : _image(std::move(image)) {}
+    Texture(const Texture&) = default;
+    Texture& operator=(const Texture&) = default;
+    virtual ~Texture() = default;
 
     int width() const { return _width ? _width : _image.width(); }
     int height() const { return _height ? _height : _image.height(); }
