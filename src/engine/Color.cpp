@@ -8,6 +8,8 @@ namespace engine {
 namespace {
 
 int toByte(float c) {
+    if (std::isnan(c))
+        return 0; // clamp would pass a NaN through and the key would no longer be eight digits
     return static_cast<int>(std::lround(std::clamp(c, 0.f, 1.f) * 255.f));
 }
 

@@ -23,7 +23,7 @@ struct Color {
     static constexpr Color clear() { return {0.f, 0.f, 0.f, 0.f}; }
 
     /// The 8-bit RGBA key text of the colour: eight upper-case hex digits, each channel clamped to 0..1
-    /// and rounded to the nearest of 0..255 ("FF8000FF" for opaque orange).
+    /// and rounded to the nearest of 0..255 ("FF8000FF" for opaque orange); a NaN channel reads as 0.
     std::string toHexKey() const;
 
     /// Parses "#RRGGBB", "#RRGGBBAA", "RRGGBB" or "RRGGBBAA" (either case); none when malformed.

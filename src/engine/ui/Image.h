@@ -26,7 +26,8 @@ public:
 
     /// Drawn part, 0 to 1 (Filled images only).
     float fillAmount() const { return _fillAmount; }
-    void setFillAmount(float amount) { _fillAmount = amount < 0.f ? 0.f : (amount > 1.f ? 1.f : amount); }
+    /// Sets the drawn part, clamped to 0..1 (a NaN counts as 0).
+    void setFillAmount(float amount) { _fillAmount = amount > 0.f ? (amount > 1.f ? 1.f : amount) : 0.f; }
 
 private:
     float _fillAmount = 1.f;
