@@ -51,8 +51,10 @@ bool Routine::await_suspend(Handle parent) {
 }
 
 void RoutineHandle::stop() {
-    if (_state)
-        _state->done = true;
+    for (RoutineState* s = _state.get(); s && !s->done;) {
+        s->done = true;
+        s = s->waitingOn && s->waitingOn->nested ? s->waitingOn.get() : nullptr;
+    }
 }
 
 void RoutineHandle::await_suspend(Routine::Handle waiter) {
@@ -106,6 +108,7 @@ bool RoutineRunner::startChild(Routine::Handle child, Routine::Handle parent) {
     s->handle = child;
     child.promise().state = s.get();
     s->owner = p.owner;
+    s->nested = true;
     s->runner = this;
     s->self = s;
     _states.push_back(s);

@@ -72,6 +72,7 @@ struct RoutineState {
     std::vector<std::shared_ptr<RoutineState>> waiters;
     std::weak_ptr<RoutineState> self;
     bool done = false;
+    bool nested = false; ///< run by `co_await routine()` inside another: it is part of that routine
 };
 
 /// A running routine, as returned by startRoutine; can be awaited or stopped.
@@ -81,7 +82,8 @@ public:
     explicit RoutineHandle(std::shared_ptr<RoutineState> state) : _state(std::move(state)) {}
     /// True once the routine has finished, was stopped, or its owner is gone.
     bool done() const { return !_state || _state->done; }
-    /// Stops the routine at its current wait; it never resumes.
+    /// Stops the routine at its current wait, together with the nested routine it is running (`co_await
+    /// other()`); it never resumes. A routine awaited through its handle runs on.
     void stop();
 
     bool await_ready() const noexcept { return done(); }
