@@ -13,7 +13,7 @@
 namespace engine {
 
 Scene::Scene()
-    : _routines(_time), _tweens(std::make_unique<tween::TweenManager>(*this)),
+    : _scheduler(_time), _routines(_time), _tweens(std::make_unique<tween::TweenManager>(*this)),
       _physics(std::make_unique<Physics>(*this)) {}
 
 Scene::~Scene() {
@@ -48,6 +48,8 @@ Node& Scene::createNode(std::string name, Node* parent) {
 Node& Scene::createTemplate(std::string name) {
     auto node = std::unique_ptr<Node>(new Node(*this, std::move(name), true));
     Node& n = *node;
+    // Templates made by a load belong to that load's scene; those made outside one stay for good.
+    n._persistent = !_loading;
     _templates.push_back(std::move(node));
     ++_nodeCount;
     return n;
@@ -99,12 +101,13 @@ Node& Scene::instantiate(const Node& original, Node* parent) {
         _roots.push_back(std::move(root));
     n.updateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
     // Only now, with every reference pointing into the clone, do the clone's components come alive.
+    // By index: awake may add components to its own node (they activate themselves).
     for (Node* c : created)
-        for (auto& comp : c->_components)
-            registerComponent(*comp);
+        for (size_t i = 0, k = c->_components.size(); i < k; ++i)
+            registerComponent(*c->_components[i]);
     for (Node* c : created)
-        for (auto& comp : c->_components)
-            activate(*comp);
+        for (size_t i = 0, k = c->_components.size(); i < k; ++i)
+            activate(*c->_components[i]);
     return n;
 }
 
@@ -125,12 +128,13 @@ Node& Scene::instantiate(const Node& original, const Vec3& position, const Quat&
     n.setPosition(position);
     n.setRotation(rotation);
     n.updateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
+    // By index: awake may add components to its own node (they activate themselves).
     for (Node* c : created)
-        for (auto& comp : c->_components)
-            registerComponent(*comp);
+        for (size_t i = 0, k = c->_components.size(); i < k; ++i)
+            registerComponent(*c->_components[i]);
     for (Node* c : created)
-        for (auto& comp : c->_components)
-            activate(*comp);
+        for (size_t i = 0, k = c->_components.size(); i < k; ++i)
+            activate(*c->_components[i]);
     return n;
 }
 
@@ -142,6 +146,13 @@ void Scene::destroy(Node& node) {
 }
 
 void Scene::destroy(Component& component) {
+    // A component whose node is already going goes with it; queueing it again would outlive its memory.
+    if (!component._registered || !component._node || component._node->_destroying)
+        return;
+    // Asked twice in one frame: once is enough (the second entry would point at freed memory).
+    if (std::find(_componentDestroyQueue.begin(), _componentDestroyQueue.end(), &component) !=
+        _componentDestroyQueue.end())
+        return;
     _componentDestroyQueue.push_back(&component);
 }
 
@@ -239,10 +250,11 @@ void Scene::activate(Component& c) {
 }
 
 void Scene::notifyActive(Node& node) {
-    for (auto& c : node._components)
-        activate(*c);
-    for (auto& child : node._children)
-        notifyActive(*child);
+    // By index: the hooks called here may add components or children to the node.
+    for (size_t i = 0; i < node._components.size(); ++i)
+        activate(*node._components[i]);
+    for (size_t i = 0; i < node._children.size(); ++i)
+        notifyActive(*node._children[i]);
 }
 
 void Scene::runStarts() {
@@ -347,10 +359,11 @@ void Scene::destroyNow(Node& node) {
 }
 
 void Scene::destroyComponents(Node& node) {
-    for (auto& c : node._components)
-        destroyComponentNow(*c);
-    for (auto& child : node._children)
-        destroyComponents(*child);
+    // By index: the hooks called here may still add components or children to the node.
+    for (size_t i = 0; i < node._components.size(); ++i)
+        destroyComponentNow(*node._components[i]);
+    for (size_t i = 0; i < node._children.size(); ++i)
+        destroyComponents(*node._children[i]);
     node.markDead();
 }
 
@@ -411,8 +424,10 @@ void Scene::dontDestroyOnLoad(Node& node) {
 }
 
 void Scene::load() {
+    _loading = true;
     if (_factory)
         _factory(*this);
+    _loading = false;
     ++_loadCount;
 }
 
@@ -421,6 +436,13 @@ void Scene::reloadNow() {
         if (!r->_persistent)
             destroy(*r);
     destroyPending();
+    // The templates of the old load go too; the factory makes its own again.
+    std::erase_if(_templates, [this](const std::unique_ptr<Node>& t) {
+        if (t->_persistent)
+            return false;
+        _nodeCount -= treeSize(*t);
+        return true;
+    });
     load();
     // Copies that gave way during the load (duplicate singletons) go before the first frame.
     destroyPending();

@@ -42,7 +42,8 @@ public:
     // --- nodes ---------------------------------------------------------------------------------
     /// Creates an empty active node (under `parent`, or at the root).
     Node& createNode(std::string name, Node* parent = nullptr);
-    /// Creates a template: a node that is only ever cloned; it and its components get no lifecycle.
+    /// Creates a template: a node that is only ever cloned; it and its components get no lifecycle. Made
+    /// by the scene factory, it lasts until the next reload; made outside a load, for good.
     Node& createTemplate(std::string name);
     /// Clones `original` deep, components included. References inside the cloned subtree point at the
     /// clone's own parts; references outside it are kept. The clone keeps the original's local
@@ -54,7 +55,7 @@ public:
                       Node* parent = nullptr);
     /// Asks for a node (and its subtree) to be destroyed at the end of the frame.
     void destroy(Node& node);
-    /// Asks for a component to be destroyed at the end of the frame.
+    /// Asks for a component to be destroyed at the end of the frame (nothing when its node is going).
     void destroy(Component& component);
 
     /// First active node with the tag, or null.
@@ -90,7 +91,9 @@ public:
     /// Builds the scene now through the factory.
     void load();
     /// Asks for a reload at the end of the frame: every node that is not persistent is destroyed, then
-    /// the factory runs again. Timers, routines and tweens of destroyed owners go with them.
+    /// the factory runs again. Timers, routines and tweens of destroyed owners go with them. Templates
+    /// made by the factory go with the old load (the factory makes them again); templates made outside
+    /// a load are kept.
     void requestReload() { _reloadRequested = true; }
     /// Number of completed loads.
     int loadCount() const { return _loadCount; }
@@ -130,6 +133,7 @@ private:
     size_t _nodeCount = 0;
     bool _reloadRequested = false;
     bool _behavioursDirty = false;
+    bool _loading = false;
     int _loadCount = 0;
 
     Time _time;

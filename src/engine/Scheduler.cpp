@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
+#include <string>
+
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -13,6 +17,7 @@ Scheduler::Id Scheduler::add(const Object& owner, float firstDelay, float interv
     t->first = std::max(0.f, firstDelay);
     t->interval = interval;
     t->repeating = repeating;
+    t->madeInFrame = _time.frameCount();
     t->fn = std::move(fn);
     const Id id = t->id;
     _timers.push_back(std::move(t));
@@ -44,9 +49,12 @@ void Scheduler::cancelAll(const Object& owner) {
 void Scheduler::step(float dt) {
     // Timers created by a call start counting from the next frame: take the count first.
     const size_t n = _timers.size();
+    const int64_t frame = _time.frameCount();
     for (size_t i = 0; i < n; ++i) {
         Timer* t = _timers[i].get();
-        t->elapsed += dt;
+        // Made in this frame, after its delta had already gone by: that time is not the call's.
+        if (t->madeInFrame != frame)
+            t->elapsed += dt;
         // A tiny tolerance keeps a call that is due "exactly now" from slipping a frame through rounding.
         constexpr double kTolerance = 1e-9;
         while (!t->cancelled && t->owner->alive) {
@@ -56,7 +64,13 @@ void Scheduler::step(float dt) {
             ++t->fired;
             if (!t->repeating)
                 t->cancelled = true;
-            t->fn();
+            try {
+                t->fn();
+            } catch (const std::exception& e) {
+                Log::error(std::string("timed call failed: ") + e.what());
+            } catch (...) {
+                Log::error("timed call failed with an unknown error");
+            }
             t = _timers[i].get(); // the call may have added timers; the vector may have moved
         }
     }

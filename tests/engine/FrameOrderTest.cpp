@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "engine/SphereCollider.h"
+#include "engine/tween/Tween.h"
+#include "support/SceneFixture.h"
+
+using engine::Node;
+using engine::Routine;
+using testsupport::Probe;
+using testsupport::SceneFixture;
+using testsupport::Trace;
+
+namespace {
+
+// Destroyed in the frame under test.
+class Doomed : public engine::Behaviour {
+public:
+    explicit Doomed(Trace* trace) : _trace(trace) {}
+    void onDestroy() override { _trace->add("destroy"); }
+
+private:
+    Trace* _trace;
+};
+
+// Writes each phase it takes part in; one of everything the frame steps.
+class Phases : public engine::Behaviour {
+public:
+    explicit Phases(Trace* trace) : _trace(trace) {}
+    void start() override { _trace->add("start"); }
+    void update() override {
+        if (!_updated)
+            _trace->add("update");
+        _updated = true;
+    }
+    void onTriggerEnter(engine::Collider&) override { _trace->add("trigger"); }
+    Routine routine() {
+        co_await engine::nextFrame();
+        _trace->add("routine");
+        co_await engine::endOfFrame();
+        _trace->add("end of frame");
+    }
+
+private:
+    Trace* _trace;
+    bool _updated = false;
+};
+
+using FrameOrder = SceneFixture;
+
+} // namespace
+
+TEST_F(FrameOrder, PhasesRunInTheDocumentedOrder) {
+    Node& n = scene.createNode("n");
+    Phases& phases = n.addComponent<Phases>(&trace);
+    auto& trigger = n.addComponent<engine::SphereCollider>();
+    trigger.isTrigger = true;
+    Node& other = scene.createNode("other");
+    other.addComponent<engine::SphereCollider>();
+    Node& doomed = scene.createNode("doomed");
+    doomed.addComponent<Doomed>(&trace);
+
+    phases.startRoutine(phases.routine());
+    phases.invoke(0.f, [&] { trace.add("timer"); });
+    bool tweened = false;
+    engine::tween::value(n, scene, 0.f, 1.f, 1.f, [&](float) {
+        if (!tweened)
+            trace.add("tween");
+        tweened = true;
+    });
+    scene.setRenderHook([&] { trace.add("render"); });
+    scene.setSceneFactory([&](engine::Scene&) { trace.add("reload"); });
+    scene.postInput([&] {
+        trace.add("input");
+        doomed.destroy();
+        scene.requestReload();
+    });
+
+    scene.step(1.f / 60.f);
+    EXPECT_EQ(trace.events,
+              (std::vector<std::string>{"input", "start", "update", "timer", "routine", "tween", "trigger",
+                                        "render", "end of frame", "destroy", "reload"}));
+}
