@@ -173,6 +173,15 @@ PourReport PourHarness::runUntilComplete(const PourPlan& plan, int maxFrames) {
     return report();
 }
 
+std::string PourReport::summary() const {
+    std::string s = "turns " + std::to_string(turns) + ", portions " + std::to_string(portions[0]) + "/" +
+                    std::to_string(portions[1]) + "/" + std::to_string(portions[2]) + ", strands " +
+                    std::to_string(strands) + ", particles " + std::to_string(particles) + " (" +
+                    std::to_string(restingParticles) + " resting)";
+    s += completed ? ", completed" : ", not completed";
+    return s;
+}
+
 PourReport PourHarness::report() const {
     PourReport r;
     r.frames = _frames;

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/Material.h"
@@ -56,6 +57,10 @@ struct PourReport {
     int levelCompletedStarts = 0;  ///< starts of the level-completed sequence
     float armRadius = 0.f;         ///< current arm radius
     float height = 0.f;            ///< current landing height below the nozzle
+
+    /// One line for a console: "turns 2, portions 75/74/0, strands 3, particles 149 (149 resting),
+    /// completed".
+    std::string summary() const;
 };
 
 /// A headless pour: dispenser (with nozzle, taps, buttons and labels), machine, strand renderer, a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "cream/CreamDispenser.h"
@@ -41,6 +42,10 @@ TEST(PourHarness, PoursAPlanToTheEndOfTheStack) {
     EXPECT_NEAR(r.armRadius, 0.6f, 0.01f);
     EXPECT_LT(r.height, s.height);
 
+    EXPECT_EQ(r.summary(), "turns 2, portions " + std::to_string(r.portions[0]) + "/" +
+                               std::to_string(r.portions[1]) + "/0, strands 3, particles " +
+                               std::to_string(r.particles) + " (" + std::to_string(r.restingParticles) +
+                               " resting), completed");
     h.step(60);
     const cream::PourReport rested = h.report();
     EXPECT_EQ(rested.restingParticles, rested.particles);
