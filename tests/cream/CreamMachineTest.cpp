@@ -63,6 +63,10 @@ TEST(CreamMachine, PressesAfterCompletionChangeNothing) {
     cream::CreamDispenser& d = h.dispenser();
     h.step(60); // let the last particles land
     const cream::PourReport settled = h.report();
+    // Stopping the pour raised every tap; the pair stays as it was.
+    EXPECT_EQ(d.activeFlavorID, (std::vector<int>{0, 0}));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(d.tapBtns[size_t(k)]->localPosition().y, 12.5f) << "button " << k;
     const auto pair = d.activeFlavorID;
     const float speed = d.rotationSpeed;
 
