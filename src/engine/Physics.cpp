@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
+
+#include <glm/common.hpp>
 
 #include "engine/Behaviour.h"
 #include "engine/Log.h"
@@ -184,15 +187,23 @@ void Physics::step() {
             continue;
         _entries.push_back(e);
     }
-    // Sweep along x: only boxes whose x ranges overlap are looked at closer.
+    // Sweep along the axis on which the volumes spread most: only those whose ranges on it overlap
+    // are looked at closer.
+    Vec3 lo(std::numeric_limits<float>::infinity()), hi(-std::numeric_limits<float>::infinity());
+    for (const Entry& e : _entries) {
+        lo = glm::min(lo, e.shape.center);
+        hi = glm::max(hi, e.shape.center);
+    }
+    const Vec3 spread = hi - lo;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
     std::sort(_entries.begin(), _entries.end(),
-              [](const Entry& a, const Entry& b) { return a.shape.lo.x < b.shape.lo.x; });
+              [axis](const Entry& a, const Entry& b) { return a.shape.lo[axis] < b.shape.lo[axis]; });
     _current.clear();
     for (size_t i = 0; i < _entries.size(); ++i) {
         const Entry& a = _entries[i];
         for (size_t j = i + 1; j < _entries.size(); ++j) {
             const Entry& b = _entries[j];
-            if (b.shape.lo.x > a.shape.hi.x)
+            if (b.shape.lo[axis] > a.shape.hi[axis])
                 break;
             if (!a.collider->isTrigger && !b.collider->isTrigger)
                 continue;
