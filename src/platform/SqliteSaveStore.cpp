@@ -519,7 +519,25 @@ bool SqliteSaveStore::backUp(bool check) {
     const fs::path temporary = withSuffix(backup, ".tmp");
     std::error_code ec;
     sqlite3* target = nullptr;
+    // Another process (the game and the store command) may be writing the backup at the same moment. Holding
+    // the store's write lock keeps the temporary file to one writer at a time and the copied state fixed; it
+    // is taken on a second connection because a backup cannot read from a connection in a write transaction.
+    struct WriteLock {
+        sqlite3* db = nullptr;
+        ~WriteLock() {
+            if (db) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close_v2(db);
+            }
+        }
+    } writeLock;
     try {
+        const int lockRc = sqlite3_open_v2(_file.c_str(), &writeLock.db, SQLITE_OPEN_READWRITE, nullptr);
+        if (lockRc != SQLITE_OK)
+            fail(writeLock.db, lockRc);
+        sqlite3_extended_result_codes(writeLock.db, 1);
+        sqlite3_busy_timeout(writeLock.db, kBusyTimeoutMs);
+        exec(writeLock.db, "BEGIN IMMEDIATE");
         if (check) {
             if (const std::string problems = quickCheckProblems(_db); !problems.empty()) {
                 engine::Log::error("save store: not replacing the backup " + backup.string() +

@@ -26,8 +26,9 @@ namespace platform {
 /// check (an empty file next to a non-empty -wal counts as damaged, since SQLite would drop that journal),
 /// the last good backup "save.db.bak" is restored, and the log names every file. Without a usable backup the
 /// store starts empty and says so as an error. After every successful open the whole store is copied to
-/// "save.db.bak" (online backup into a temporary file, then an atomic rename), so the backup holds the state
-/// of the last good start. A missing "save.db" next to a backup is also restored from the backup.
+/// "save.db.bak" (online backup into a temporary file under the store's write lock, so that two processes
+/// starting together take turns, then an atomic rename), so the backup holds the state of the last good
+/// start. A missing "save.db" next to a backup is also restored from the backup.
 class SqliteSaveStore final : public SaveStore {
 public:
     /// Name of the store file inside the data folder.

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/Log.h"
 #include "platform/TempDir.h"
@@ -250,6 +252,44 @@ TEST_F(SaveStoreRecoveryTest, TheBackupHoldsTheStateOfTheLastOpen) {
     testing_support::TempDir copy;
     fs::copy_file(backup, copy.path() / "save.db");
     EXPECT_EQ(SqliteSaveStore::open(copy.path())->loadInt("level"), 1);
+    EXPECT_TRUE(filesStartingWith(dir.path(), "save.db.bak.tmp").empty());
+}
+
+TEST_F(SaveStoreRecoveryTest, StoresOpenedAtTheSameTimeWriteTheirBackupsOneAfterAnother) {
+    // The game and the store command may start together; each open writes the backup.
+    SqliteSaveStore::open(dir.path())->save("level", 9);
+    constexpr int kProcesses = 6;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::Log::setEcho(false);
+            int errors = 0;
+            engine::Log::setSink([&](engine::LogLevel level, std::string_view) {
+                errors += level >= engine::LogLevel::Warning ? 1 : 0;
+            });
+            try {
+                for (int round = 0; round < 15; ++round)
+                    if (SqliteSaveStore::open(dir.path())->loadInt("level") != 9)
+                        ::_exit(3);
+            } catch (...) {
+                ::_exit(4);
+            }
+            ::_exit(errors == 0 ? 0 : 5);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+            << " (5: a warning or error was logged)";
+    }
+    testing_support::TempDir copy;
+    fs::copy_file(backup, copy.path() / "save.db");
+    EXPECT_EQ(SqliteSaveStore::open(copy.path())->loadInt("level"), 9);
     EXPECT_TRUE(filesStartingWith(dir.path(), "save.db.bak.tmp").empty());
 }
 
