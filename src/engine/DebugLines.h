@@ -8,7 +8,7 @@
 namespace engine {
 
 /// The engine's debug-line sink: lines handed in stay for their lifetime in game time; the renderer
-/// draws whatever is alive, tests read the list.
+/// draws whatever is alive, tests read the list. The scene ages them once a frame, after rendering.
 class DebugLines {
 public:
     struct Line {

@@ -68,7 +68,7 @@ void RoutineHandle::await_suspend(Routine::Handle waiter) {
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     RoutineState& s = stateOf(h);
     s.wait = RoutineWait::Seconds;
-    s.remaining = seconds;
+    s.remaining = seconds > 0.f ? seconds : 0.f; // a NaN wait would never end
     s.waitFrame = s.runner->frame();
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/CloneContext.h"
+#include "engine/DebugLines.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/tween/TweenManager.h"
@@ -315,6 +316,8 @@ void Scene::step(float realDt) {
     // 8. rendering, 9. end of frame
     if (_render)
         _render();
+    // Debug lines age once drawn, so that each is drawn at least once.
+    DebugLines::step(dt);
     _routines.endOfFrame();
     // 10. destruction, 11. reload
     destroyPending();

@@ -27,7 +27,7 @@ class TweenManager;
 ///   5. routines
 ///   6. tweens
 ///   7. trigger contacts
-///   8. rendering (the render hook)
+///   8. rendering (the render hook); debug lines then age by the frame's game time
 ///   9. end-of-frame routines
 ///  10. deferred destruction
 ///  11. scene reload, if one was asked for

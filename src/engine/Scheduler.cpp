@@ -14,7 +14,7 @@ Scheduler::Id Scheduler::add(const Object& owner, float firstDelay, float interv
     auto t = std::make_unique<Timer>();
     t->id = _nextId++;
     t->owner = owner.lifeToken();
-    t->first = std::max(0.f, firstDelay);
+    t->first = firstDelay > 0.f ? firstDelay : 0.f;
     t->interval = interval;
     t->repeating = repeating;
     t->madeInFrame = _time.frameCount();
@@ -31,7 +31,8 @@ Scheduler::Id Scheduler::invoke(const Object& owner, float delay, std::function<
 Scheduler::Id Scheduler::invokeRepeating(const Object& owner, float firstDelay, float interval,
                                          std::function<void()> fn) {
     assert(interval > 0.f && "a repeating call needs a positive interval");
-    return add(owner, firstDelay, std::max(interval, 1e-4f), true, std::move(fn));
+    // Written so that a NaN interval also gets the floor (it would make calls for ever in one frame).
+    return add(owner, firstDelay, interval > 1e-4f ? interval : 1e-4f, true, std::move(fn));
 }
 
 void Scheduler::cancel(Id id) {
@@ -58,7 +59,8 @@ void Scheduler::step(float dt) {
         // A tiny tolerance keeps a call that is due "exactly now" from slipping a frame through rounding.
         constexpr double kTolerance = 1e-9;
         while (!t->cancelled && t->owner->alive) {
-            const double due = t->first + double(t->fired) * t->interval;
+            // (call 0 is due at the first delay itself, whatever the interval, even an infinite one)
+            const double due = t->first + (t->fired > 0 ? double(t->fired) * t->interval : 0.0);
             if (t->elapsed + kTolerance < due)
                 break;
             ++t->fired;

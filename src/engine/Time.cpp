@@ -5,7 +5,9 @@
 namespace engine {
 
 void Time::beginFrame(float realDt) {
-    const float clamped = std::clamp(realDt, 0.f, _maximumDeltaTime);
+    // A broken clock (NaN, negative) gives an empty frame rather than poisoning game time for good.
+    const float real = realDt > 0.f ? realDt : 0.f;
+    const float clamped = std::min(real, std::max(_maximumDeltaTime, 0.f));
     _unscaledDeltaTime = clamped;
     _deltaTime = clamped * _timeScale;
     _time += _deltaTime;

@@ -37,7 +37,8 @@ public:
     bool focusPaused() const { return _focusPaused; }
     void setFocusPaused(bool paused) { _focusPaused = paused; }
 
-    /// Starts a frame of the given real duration (called by the scene's step).
+    /// Starts a frame of the given real duration (called by the scene's step); a negative or NaN
+    /// duration counts as 0.
     void beginFrame(float realDt);
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/DebugLines.h"
 #include "engine/SphereCollider.h"
 #include "engine/tween/Tween.h"
 #include "support/SceneFixture.h"
@@ -79,4 +80,22 @@ TEST_F(FrameOrder, PhasesRunInTheDocumentedOrder) {
     EXPECT_EQ(trace.events,
               (std::vector<std::string>{"input", "start", "update", "timer", "routine", "tween", "trigger",
                                         "render", "end of frame", "destroy", "reload"}));
+}
+
+TEST_F(FrameOrder, DebugLinesAreDrawnAtLeastOnceThenAgeOnGameTime) {
+    using engine::DebugLines;
+    DebugLines::clear();
+    std::vector<size_t> drawn;
+    scene.setRenderHook([&] { drawn.push_back(DebugLines::lines().size()); });
+    scene.postInput([] {
+        DebugLines::draw({0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}, engine::Color::white(), 0.f);
+        DebugLines::draw({0.f, 0.f, 0.f}, {0.f, 1.f, 0.f}, engine::Color::white(), 0.05f);
+    });
+    stepFrames(1, 0.02f);
+    scene.time().setTimeScale(0.f); // paused: lines stay
+    stepFrames(5, 0.02f);
+    scene.time().setTimeScale(1.f);
+    stepFrames(4, 0.02f);
+    EXPECT_EQ(drawn, (std::vector<size_t>{2, 1, 1, 1, 1, 1, 1, 1, 0, 0}));
+    EXPECT_TRUE(DebugLines::lines().empty());
 }

@@ -1,3 +1,4 @@
+#include <limits>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -84,6 +85,7 @@ TEST_F(Routines, WaitSecondsCountsGameTimeFromTheFrameItStarted) {
     const Case cases[] = {
         {1.f / 60.f, 0.1f, 7}, // six frames after the one it started in
         {0.1f, 0.25f, 4},
+        {0.05f, std::numeric_limits<float>::quiet_NaN(), 2}, // a NaN wait ends like a wait of 0
         {0.05f, 0.f, 2},
         {1.f / 30.f, 1.f, 31},
     };

@@ -1,3 +1,4 @@
+#include <limits>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -33,9 +34,16 @@ TEST_F(Timing, DeltaIsClampedThenScaled) {
         float unscaled;
     };
     const Case cases[] = {
-        {0.02f, 1.f, 1.f / 3.f, 0.02f, 0.02f},       {0.02f, 0.5f, 1.f / 3.f, 0.01f, 0.02f},
-        {1.f, 1.f, 1.f / 3.f, 1.f / 3.f, 1.f / 3.f}, {1.f, 2.f, 0.1f, 0.2f, 0.1f},
-        {0.05f, 0.f, 1.f / 3.f, 0.f, 0.05f},         {-0.5f, 1.f, 1.f / 3.f, 0.f, 0.f},
+        {0.02f, 1.f, 1.f / 3.f, 0.02f, 0.02f},
+        {0.02f, 0.5f, 1.f / 3.f, 0.01f, 0.02f},
+        {1.f, 1.f, 1.f / 3.f, 1.f / 3.f, 1.f / 3.f},
+        {1.f, 2.f, 0.1f, 0.2f, 0.1f},
+        {0.05f, 0.f, 1.f / 3.f, 0.f, 0.05f},
+        {-0.5f, 1.f, 1.f / 3.f, 0.f, 0.f},
+        // A broken clock gives an empty frame, not a game time of NaN from then on.
+        {std::numeric_limits<float>::quiet_NaN(), 1.f, 1.f / 3.f, 0.f, 0.f},
+        {std::numeric_limits<float>::infinity(), 1.f, 1.f / 3.f, 1.f / 3.f, 1.f / 3.f},
+        {0.05f, 1.f, -1.f, 0.f, 0.f}, // a negative clamp holds every frame to nothing
     };
     double gameTime = 0.0;
     for (const Case& c : cases) {
@@ -47,7 +55,7 @@ TEST_F(Timing, DeltaIsClampedThenScaled) {
         gameTime += c.delta;
         EXPECT_NEAR(time.time(), gameTime, 1e-6);
     }
-    EXPECT_EQ(time.frameCount(), 6);
+    EXPECT_EQ(time.frameCount(), 9);
     time.setTimeScale(-3.f);
     EXPECT_EQ(time.timeScale(), 0.f);
 }
@@ -212,6 +220,23 @@ TEST_F(Timing, CancelAndOwnerDestruction) {
     });
     stepFrames(1, 0.1f); // would be 11 calls of catch-up
     EXPECT_EQ(cCalls, 3);
+}
+
+TEST_F(Timing, BadIntervalsDoNotHangTheFrame) {
+    Clocked& a = scene.createNode("a").addComponent<Clocked>();
+    int nanCalls = 0, infCalls = 0, zeroCalls = 0;
+    a.invokeRepeating(0.f, std::numeric_limits<float>::quiet_NaN(), [&] { ++nanCalls; });
+    a.invokeRepeating(0.05f, std::numeric_limits<float>::infinity(), [&] { ++infCalls; });
+    a.invoke(std::numeric_limits<float>::quiet_NaN(), [&] { ++zeroCalls; });
+    stepFrames(1, 0.01f);
+    // The smallest interval (0.1 ms) stands in for a meaningless one: a bounded number of calls.
+    EXPECT_GE(nanCalls, 100);
+    EXPECT_LE(nanCalls, 102);
+    EXPECT_EQ(zeroCalls, 1);
+    EXPECT_EQ(infCalls, 0); // an infinite interval still waits for its first delay, then never repeats
+    stepFrames(10, 0.01f);
+    EXPECT_EQ(infCalls, 1);
+    EXPECT_EQ(zeroCalls, 1);
 }
 
 TEST_F(Timing, ACallThatThrowsIsLoggedAndTheFrameGoesOn) {
