@@ -174,6 +174,30 @@ TEST_F(Triggers, ClonedTriggerJoinsWithItsOwnContacts) {
     EXPECT_EQ(reports(two), 1u);
 }
 
+TEST_F(Triggers, SceneReloadDropsTheOldCollidersAndReportsForTheNewOnes) {
+    int reportsSeen = 0;
+    scene.setSceneFactory([&](Scene& s) {
+        Node& blob = s.createNode("blob");
+        auto& c = blob.addComponent<SphereCollider>();
+        c.isTrigger = true;
+        blob.addComponent<ContactLog>().then = [&](Collider&) { ++reportsSeen; };
+        s.createNode("cone").addComponent<BoxCollider>();
+        tween::moveXTo(blob, 3.f, 1.f);
+    });
+    scene.load();
+    scene.step(0.02f);
+    EXPECT_EQ(reportsSeen, 1);
+    scene.requestReload();
+    scene.step(0.02f);
+    EXPECT_EQ(scene.physics().colliderCount(), 2u);
+    scene.step(0.02f);
+    EXPECT_EQ(reportsSeen, 2);
+    RaycastHit hit;
+    ASSERT_TRUE(scene.physics().raycastDown(Vec3(0, 5, 0), hit));
+    EXPECT_TRUE(hit.collider->alive());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+}
+
 struct OverlapCase {
     const char* name;
     bool aBox;

@@ -26,7 +26,8 @@ struct TweenCore;
 /// A tween joins its scene at once and is first advanced in the tween phase of the frame it was made
 /// in (by that frame's whole delta); it reads its start values when its delay has passed, so tweens
 /// made one after the other on the same target chain up in the order they were made. Tweens run on
-/// scaled game time (a time scale of 0 freezes them) and land exactly on their end values.
+/// scaled game time (a time scale of 0 freezes them), act on inactive nodes as on active ones, and
+/// land exactly on their end values.
 /// Tweens hold their targets weakly: a destroyed target ends its tween quietly, without on-complete.
 /// An empty handle (default-made) ignores every call.
 class Tween {
