@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "engine/Ref.h"
+#include "engine/Vec.h"
+#include "engine/ui/Button.h"
+#include "render/Event.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace app {
+
+/// Turns window events into engine input: the mouse is pointer 0, every finger on a touch screen is a
+/// pointer of its own (so two fingers hold two buttons at once), and the keys 1, 2 and 3 hold the three
+/// tap buttons as if a finger lay on them. A pointer goes to the button under it when it goes down and
+/// stays with that button until it goes up, wherever it has moved. Window keys (Esc, F3, F11,
+/// Alt+Enter) and focus changes go to the actions. Call handle() in the scene's input phase.
+class InputMapper {
+public:
+    /// Pointer id of the mouse.
+    static constexpr int mousePointer = 0;
+    /// Pointer id of the first finger; later fingers take the next free ids.
+    static constexpr int firstFingerPointer = 1;
+    /// Pointer id of key 1; keys 2 and 3 follow.
+    static constexpr int firstKeyPointer = 100;
+
+    /// What the window keys and focus changes do.
+    struct Actions {
+        std::function<void()> back;             ///< Esc: quit, or back out of a panel
+        std::function<void()> toggleOverlay;    ///< F3: the frame-time overlay
+        std::function<void()> toggleFullscreen; ///< F11 or Alt+Enter
+        std::function<void(bool)> focus;        ///< focus gained (true) or lost (false)
+        std::function<void(int, int)> resized;  ///< the drawable size changed
+        std::function<void()> quit;             ///< the window was closed
+    };
+
+    explicit InputMapper(engine::Scene& scene, engine::Vec2 screenSize = {540.f, 1170.f});
+
+    /// The buttons the keys 1, 2 and 3 hold.
+    std::array<engine::Ref<engine::ui::Button>, 3> keyButtons;
+    Actions actions;
+
+    /// The drawable size the UI is laid out for (pixels).
+    void setScreenSize(engine::Vec2 size) { _screen = size; }
+    engine::Vec2 screenSize() const { return _screen; }
+
+    /// Handles one event now.
+    void handle(const render::Event& event);
+    /// Lets go of every button held by any pointer or key, without clicks (focus lost).
+    void releaseAll();
+    /// Number of pointers (mouse, fingers, keys) that hold a button now.
+    int heldCount() const { return int(_held.size()); }
+    /// The button a pointer holds, or null.
+    engine::ui::Button* heldBy(int pointerId) const;
+    /// The pointer id a touch finger has while it is down, or -1.
+    int fingerPointer(int64_t fingerId) const;
+
+private:
+    void down(int pointer, engine::Vec2 at);
+    void up(int pointer, engine::Vec2 at);
+    int takeFingerPointer(int64_t fingerId);
+    bool over(const engine::ui::Button& button, engine::Vec2 at) const;
+
+    engine::Scene& _scene;
+    engine::Vec2 _screen;
+    std::map<int64_t, int> _fingers;                      // finger id -> pointer id while down
+    std::map<int, engine::Ref<engine::ui::Button>> _held; // pointer id -> the button it holds
+    std::array<bool, 3> _keysDown{};
+};
+
+} // namespace app

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "app/InputMapper.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+using app::InputMapper;
+using engine::ui::Button;
+using render::Event;
+
+namespace {
+
+/// A 1080 x 1920 screen (one pixel per canvas unit) with three buttons side by side at the bottom.
+struct ThreeButtons : testing::Test {
+    engine::Scene scene;
+    InputMapper input{scene, {1080.f, 1920.f}};
+    std::array<Button*, 3> buttons{};
+    std::array<int, 3> presses{}, releases{}, clicks{};
+
+    void SetUp() override {
+        auto& canvasNode = scene.createNode("canvas");
+        canvasNode.addComponent<engine::ui::Canvas>();
+        canvasNode.addComponent<engine::ui::RectTransform>().setStretch();
+        for (int i = 0; i < 3; ++i) {
+            auto& n = scene.createNode("tap" + std::to_string(i), &canvasNode);
+            n.addComponent<engine::ui::RectTransform>().setFixed({0.f, 0.f}, {300.f, 200.f});
+            n.setLocalPosition({200.f + 340.f * float(i), 200.f, 0.f});
+            auto& image = n.addComponent<engine::ui::Image>();
+            auto& b = n.addComponent<Button>();
+            b.targetGraphic = image;
+            b.onPress.push_back([this, i] { ++presses[size_t(i)]; });
+            b.onRelease.push_back([this, i] { ++releases[size_t(i)]; });
+            b.onClick.push_back([this, i] { ++clicks[size_t(i)]; });
+            buttons[size_t(i)] = &b;
+            input.keyButtons[size_t(i)] = b;
+        }
+    }
+
+    /// Screen point (y down) at the centre of button i.
+    static engine::Vec2 centre(int i) { return {200.f + 340.f * float(i), 1920.f - 200.f}; }
+
+    static Event finger(Event::Type type, int64_t id, engine::Vec2 at) {
+        Event e;
+        e.type = type;
+        e.fingerId = id;
+        e.x = at.x;
+        e.y = at.y;
+        return e;
+    }
+    static Event key(Event::Type type, Event::Key k, bool repeat = false) {
+        Event e;
+        e.type = type;
+        e.key = k;
+        e.repeat = repeat;
+        return e;
+    }
+};
+
+} // namespace
+
+TEST_F(ThreeButtons, TwoFingersHoldTwoButtonsAtOnceAndLetGoOneByOne) {
+    input.handle(finger(Event::Type::FingerDown, 7001, centre(0)));
+    input.handle(finger(Event::Type::FingerDown, 9042, centre(2)));
+    EXPECT_TRUE(buttons[0]->pressed());
+    EXPECT_FALSE(buttons[1]->pressed());
+    EXPECT_TRUE(buttons[2]->pressed());
+    EXPECT_NE(input.fingerPointer(7001), input.fingerPointer(9042));
+    EXPECT_EQ(presses, (std::array<int, 3>{1, 0, 1}));
+
+    // The first finger slides off its button: it keeps holding it, and its release is no click.
+    input.handle(finger(Event::Type::FingerMove, 7001, {540.f, 400.f}));
+    EXPECT_TRUE(buttons[0]->pressed());
+    input.handle(finger(Event::Type::FingerUp, 7001, {540.f, 400.f}));
+    EXPECT_FALSE(buttons[0]->pressed());
+    EXPECT_TRUE(buttons[2]->pressed()) << "lifting one finger must not release the other finger's button";
+    EXPECT_EQ(releases, (std::array<int, 3>{1, 0, 0}));
+    EXPECT_EQ(clicks, (std::array<int, 3>{0, 0, 0}));
+
+    input.handle(finger(Event::Type::FingerUp, 9042, centre(2)));
+    EXPECT_EQ(releases, (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(clicks, (std::array<int, 3>{0, 0, 1}));
+    EXPECT_EQ(input.heldCount(), 0);
+}
+
+TEST_F(ThreeButtons, MouseFingerAndKeyShareAButtonUntilTheLastLetsGo) {
+    Event mouse;
+    mouse.type = Event::Type::MouseDown;
+    mouse.button = 1;
+    mouse.x = centre(1).x;
+    mouse.y = centre(1).y;
+    input.handle(mouse);
+    input.handle(finger(Event::Type::FingerDown, 5, centre(1)));
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num2));
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num2, true)); // auto-repeat changes nothing
+    EXPECT_EQ(presses[1], 1);
+    EXPECT_EQ(input.heldCount(), 3);
+
+    mouse.type = Event::Type::MouseUp;
+    input.handle(mouse);
+    input.handle(key(Event::Type::KeyUp, Event::Key::Num2));
+    EXPECT_TRUE(buttons[1]->pressed());
+    EXPECT_EQ(releases[1], 0);
+    input.handle(finger(Event::Type::FingerUp, 5, centre(1)));
+    EXPECT_FALSE(buttons[1]->pressed());
+    EXPECT_EQ(releases[1], 1);
+}
+
+TEST_F(ThreeButtons, KeysHoldTheirTapsTogetherAndFocusLossLetsEverythingGo) {
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num1));
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num3));
+    input.handle(finger(Event::Type::FingerDown, 1, centre(1)));
+    EXPECT_TRUE(buttons[0]->pressed() && buttons[1]->pressed() && buttons[2]->pressed());
+
+    bool focus = true;
+    input.actions.focus = [&](bool f) { focus = f; };
+    input.handle(Event{.type = Event::Type::FocusLost});
+    EXPECT_FALSE(focus);
+    EXPECT_FALSE(buttons[0]->pressed() || buttons[1]->pressed() || buttons[2]->pressed());
+    EXPECT_EQ(releases, (std::array<int, 3>{1, 1, 1}));
+    EXPECT_EQ(clicks, (std::array<int, 3>{0, 0, 0}));
+
+    // Keys and fingers lifted while away report later; they must not release anything twice.
+    input.handle(key(Event::Type::KeyUp, Event::Key::Num1));
+    input.handle(finger(Event::Type::FingerUp, 1, centre(1)));
+    EXPECT_EQ(releases, (std::array<int, 3>{1, 1, 1}));
+}
+
+TEST_F(ThreeButtons, PointersMissingEveryButtonOrOnADisabledOneHoldNothing) {
+    input.handle(finger(Event::Type::FingerDown, 1, {540.f, 300.f}));
+    buttons[1]->interactable = false;
+    input.handle(finger(Event::Type::FingerDown, 2, centre(1)));
+    EXPECT_EQ(input.heldCount(), 0);
+    EXPECT_EQ(presses, (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(ThreeButtons, WindowKeysReachTheirActions) {
+    int back = 0, overlay = 0, fullscreen = 0;
+    input.actions.back = [&] { ++back; };
+    input.actions.toggleOverlay = [&] { ++overlay; };
+    input.actions.toggleFullscreen = [&] { ++fullscreen; };
+    input.handle(key(Event::Type::KeyDown, Event::Key::Escape));
+    input.handle(key(Event::Type::KeyDown, Event::Key::F3));
+    input.handle(key(Event::Type::KeyDown, Event::Key::F11));
+    input.handle(key(Event::Type::KeyDown, Event::Key::Enter)); // Enter alone is no switch
+    Event altEnter = key(Event::Type::KeyDown, Event::Key::Enter);
+    altEnter.alt = true;
+    input.handle(altEnter);
+    EXPECT_EQ(back, 1);
+    EXPECT_EQ(overlay, 1);
+    EXPECT_EQ(fullscreen, 2);
+}
+
+TEST_F(ThreeButtons, AResizedScreenMovesTheHitAreas) {
+    // Half the size: the buttons shrink with the canvas and sit at half the pixel positions.
+    Event r;
+    r.type = Event::Type::Resized;
+    r.width = 540;
+    r.height = 960;
+    input.handle(r);
+    input.handle(finger(Event::Type::FingerDown, 1, centre(2) * 0.5f));
+    EXPECT_TRUE(buttons[2]->pressed());
+    input.handle(finger(Event::Type::FingerDown, 2, centre(2)));
+    EXPECT_EQ(input.heldCount(), 1);
+}
