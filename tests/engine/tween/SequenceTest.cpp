@@ -167,6 +167,22 @@ TEST_F(SequenceTimeline, ZeroLengthTweenThenDelayedSequenceChainsInOrder) {
     EXPECT_FLOAT_EQ(body.position().y, 50.f);
 }
 
+TEST_F(SequenceTimeline, InactiveTargetIsMovedAndCanBeShownWhenTheSequenceStarts) {
+    Node& piece = scene.createNode("piece", &body);
+    piece.setActive(false);
+    Sequence s = sequence(piece, scene);
+    s.append(moveYTo(piece, -2.f, 0.5f).ease(Ease::Linear))
+        .append(moveYTo(piece, 0.f, 0.1f).ease(Ease::Linear));
+    s.tween().delay(0.4f).onStart([&] { piece.setActive(true); });
+    run(1, 0.25f);
+    EXPECT_FALSE(piece.activeSelf());
+    run(1, 0.25f);
+    EXPECT_TRUE(piece.activeSelf());
+    EXPECT_FLOAT_EQ(piece.position().y, -0.4f);
+    run(2, 0.25f);
+    EXPECT_EQ(piece.position().y, 0.f);
+}
+
 TEST_F(SequenceTimeline, EmptySequenceCompletesAtOnce) {
     Sequence s = sequence(owner, scene);
     s.tween().onComplete(mark("done"));
