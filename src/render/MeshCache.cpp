@@ -40,9 +40,12 @@ void MeshCache::upload(GpuMesh& gpu, const engine::Mesh& mesh) {
     const auto& uv = mesh.uv0();
     const auto& col = mesh.colors();
     const size_t n = pos.size();
+    glm::vec3 lo(pos.front()), hi(pos.front());
     _scratch.resize(n * kFloatsPerVertex);
     float* out = _scratch.data();
     for (size_t i = 0; i < n; ++i, out += kFloatsPerVertex) {
+        lo = glm::min(lo, pos[i]);
+        hi = glm::max(hi, pos[i]);
         out[0] = pos[i].x;
         out[1] = pos[i].y;
         out[2] = pos[i].z;
@@ -108,6 +111,8 @@ void MeshCache::upload(GpuMesh& gpu, const engine::Mesh& mesh) {
                  GL_DYNAMIC_DRAW);
     glBindVertexArray(0);
     gpu.version = mesh.version();
+    gpu.boundsMin = lo;
+    gpu.boundsMax = hi;
     ++_uploads;
     bool any = false;
     for (auto& r : gpu.ranges)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/vec3.hpp>
 
 namespace engine {
 class Mesh;
@@ -26,6 +27,8 @@ public:
         uint64_t version = 0;
         std::weak_ptr<const engine::Mesh> owner;
         std::vector<std::pair<GLsizei, GLsizei>> ranges; ///< (first index, index count) per sub-mesh
+        glm::vec3 boundsMin{0.f};                        ///< local bounds of the vertices at the last upload
+        glm::vec3 boundsMax{0.f};
     };
 
     MeshCache() = default;

@@ -223,25 +223,26 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
                     item.material = mr->material.get();
                     item.kind = r._shaders->kindFor(mr->material->shader);
                     item.model = node.localToWorld();
+                    // World bounds from the eight corners of the local box.
+                    const glm::vec3 lo = gpu->boundsMin, hi = gpu->boundsMax;
+                    glm::vec3 mn(1e30f), mx(-1e30f);
+                    for (int k = 0; k < 8; ++k) {
+                        const glm::vec3 p((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y,
+                                          (k & 4) ? hi.z : lo.z);
+                        const glm::vec3 w = glm::vec3(item.model * glm::vec4(p, 1.f));
+                        mn = glm::min(mn, w);
+                        mx = glm::max(mx, w);
+                    }
+                    item.boundsMin = mn;
+                    item.boundsMax = mx;
                     if (mr->castShadows) {
                         if (group < 0)
                             group = groups++;
                         item.shadowGroup = group;
-                        // World bounds from the eight corners of the local box.
-                        const auto [lo, hi] = mf->mesh->bounds();
-                        glm::vec3 mn(1e30f), mx(-1e30f);
-                        for (int k = 0; k < 8; ++k) {
-                            const glm::vec3 p((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y,
-                                              (k & 4) ? hi.z : lo.z);
-                            const glm::vec3 w = glm::vec3(item.model * glm::vec4(p, 1.f));
-                            mn = glm::min(mn, w);
-                            mx = glm::max(mx, w);
-                        }
-                        item.boundsMin = mn;
-                        item.boundsMax = mx;
                     }
-                    const glm::vec3 centre = glm::vec3(item.model[3]);
-                    item.distance = glm::length(centre - camera.node().position());
+                    // Distance to the nearest point of the box, so large backdrops sort behind.
+                    const glm::vec3 eye = camera.node().position();
+                    item.distance = glm::length(glm::clamp(eye, mn, mx) - eye);
                     (mr->material->transparent ? transparent : opaque).push_back(item);
                 }
             }
@@ -265,12 +266,12 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Meshes come with either winding; both sides are drawn and the depth test hides the back.
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
 
+    // Near things first: the depth test then skips shading most hidden pixels.
     std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return int(a.kind) < int(b.kind); });
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     for (const DrawItem& item : opaque)
         drawItem(item, frame);
 
@@ -290,6 +291,8 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     _current.uploadMs += uploadMs;
     _current.drawMs += msSince(drawStart) - uploadMs;
@@ -332,6 +335,16 @@ void Renderer::drawItem(const DrawItem& item, const Binding& frame) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, tex.id);
         p.set("uMainTex", 0);
+    }
+    // Closed meshes (cream tubes by default) skip their far side. Their outside is where
+    // cross(b - a, c - a) points; the camera's mirrored (left-handed) view shows that side clockwise.
+    const bool cull = m.getFloat("_Cull", item.kind == ShaderLibrary::Kind::Cream ? 1.f : 0.f) > 0.5f;
+    if (cull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.f ? GL_CCW : GL_CW);
+    } else {
+        glDisable(GL_CULL_FACE);
     }
     glBindVertexArray(item.gpu->vao);
     for (const auto& [first, count] : item.gpu->ranges) {
