@@ -72,6 +72,15 @@ void Mesh::setIndices(std::vector<int> indices, MeshTopology topology, int subme
     ++_version;
 }
 
+std::vector<int>& Mesh::indexStorage(int submesh, MeshTopology topology) {
+    if (submesh < 0 || submesh > subMeshCount())
+        throw std::invalid_argument("mesh sub-mesh " + std::to_string(submesh) + " out of range");
+    if (submesh == subMeshCount())
+        _subMeshes.emplace_back();
+    _subMeshes[size_t(submesh)].topology = topology;
+    return _subMeshes[size_t(submesh)].indices;
+}
+
 std::pair<Vec3, Vec3> Mesh::bounds() const {
     if (_vertices.empty())
         return {Vec3(0.f), Vec3(0.f)};

@@ -38,6 +38,18 @@ public:
     const std::vector<int>& indices(int submesh = 0) const { return _subMeshes.at(size_t(submesh)).indices; }
     MeshTopology topology(int submesh = 0) const { return _subMeshes.at(size_t(submesh)).topology; }
 
+    /// In-place refill for builders that rewrite a large mesh every few frames without copying or
+    /// reallocating: the lists are handed out for writing as they are. The caller keeps normals and
+    /// texture channel 0 as long as the vertex list (or empty), every index of a sub-mesh naming an
+    /// existing vertex and a quad list a multiple of 4, then calls markChanged(). indexStorage creates
+    /// sub-mesh `submesh` when it is the next free one and sets its topology.
+    std::vector<Vec3>& vertexStorage() { return _vertices; }
+    std::vector<Vec3>& normalStorage() { return _normals; }
+    std::vector<Vec2>& uv0Storage() { return _uv0; }
+    std::vector<int>& indexStorage(int submesh, MeshTopology topology);
+    /// Bumps the version after an in-place refill.
+    void markChanged() { ++_version; }
+
     /// Bumped by every change; lets the renderer skip uploads of unchanged meshes.
     uint64_t version() const { return _version; }
 

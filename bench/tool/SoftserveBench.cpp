@@ -1,0 +1,72 @@
+// softserve-bench: timing tools for the costly steps of the game.
+//
+//   softserve-bench tube FILE [--sides N] [--radius R] [--resolution RES] [--no-cap-head]
+//                   [--no-cap-tail] [--outline PROFILE.txt] [--outline-multiplier M] [--reps R]
+//                   [--warmup W] [--dump OUT.obj]
+//
+// `tube` times Generate of a cream skin on the strand in FILE and prints
+// `median_ms=... min_ms=... vertices=... quads=...`. Bad files and settings exit with status 2.
+
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "cream/skin/TubeBench.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"softserve-bench: timing tools for the costly steps of the game"};
+    app.require_subcommand(1);
+
+    cream::TubeBenchOptions options;
+    std::string points, outline, dump;
+    int sides = 0, reps = options.reps, warmup = options.warmup;
+    float radius = 0.f, resolution = 0.f, multiplier = 0.f;
+    bool noCapHead = false, noCapTail = false;
+
+    CLI::App* tube = app.add_subcommand("tube", "time one Generate of a cream skin on a strand file");
+    tube->add_option("FILE", points, "strand: little-endian float32 x, y, z triples, root first")->required();
+    auto* sidesOpt = tube->add_option("--sides", sides, "circle subdivision (3 to 360)");
+    auto* radiusOpt = tube->add_option("--radius", radius, "tube radius");
+    auto* resolutionOpt = tube->add_option("--resolution", resolution, "longitudinalResolution");
+    tube->add_flag("--no-cap-head", noCapHead, "leave the root open");
+    tube->add_flag("--no-cap-tail", noCapTail, "leave the tip open");
+    auto* outlineOpt = tube->add_option("--outline", outline, "profile of `x y z` lines: Mesh mode");
+    auto* multiplierOpt = tube->add_option("--outline-multiplier", multiplier, "extra profile scale");
+    tube->add_option("--reps", reps, "timed runs")->check(CLI::PositiveNumber);
+    tube->add_option("--warmup", warmup, "untimed runs first")->check(CLI::NonNegativeNumber);
+    auto* dumpOpt = tube->add_option("--dump", dump, "write the built mesh as Wavefront OBJ");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+
+    options.pointsFile = points;
+    if (*sidesOpt)
+        options.sides = sides;
+    if (*radiusOpt)
+        options.radius = radius;
+    if (*resolutionOpt)
+        options.resolution = resolution;
+    options.capHead = !noCapHead;
+    options.capTail = !noCapTail;
+    if (*outlineOpt)
+        options.outline = outline;
+    if (*multiplierOpt)
+        options.outlineMultiplier = multiplier;
+    options.reps = reps;
+    options.warmup = warmup;
+    if (*dumpOpt)
+        options.dump = dump;
+
+    try {
+        const cream::TubeBenchResult result = cream::TubeBench::run(options);
+        std::cout << cream::TubeBench::formatResult(result) << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "softserve-bench tube: " << e.what() << '\n';
+        return 2;
+    }
+    return 0;
+}
