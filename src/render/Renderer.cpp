@@ -39,6 +39,11 @@ glm::vec3 rgb(const engine::Color& c) {
     return {c.r, c.g, c.b};
 }
 
+std::vector<Renderer*>& live() {
+    static std::vector<Renderer*> renderers;
+    return renderers;
+}
+
 // The screen of a headless window is a framebuffer of the renderer's own.
 constexpr int kScreenSlot = 0;
 
@@ -83,14 +88,22 @@ Renderer::Renderer(Window& window) : _window(window) {
     _shadowQuad->setUVs(0, {{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}});
     _shadowQuad->setIndices({0, 1, 2, 3}, engine::MeshTopology::Quads);
 
-    engine::Camera::setRenderFunction(
-        [this](const engine::Camera& camera) { renderScene(camera.node().scene(), camera, nullptr); });
-    engine::RenderTexture::setReader([this](const engine::RenderTexture& t) { return readPixels(t); });
+    // Engine cameras and render textures go to the newest live renderer.
+    live().push_back(this);
+    engine::Camera::setRenderFunction([](const engine::Camera& camera) {
+        live().back()->renderScene(camera.node().scene(), camera, nullptr);
+    });
+    engine::RenderTexture::setReader(
+        [](const engine::RenderTexture& t) { return live().back()->readPixels(t); });
 }
 
 Renderer::~Renderer() {
-    engine::Camera::setRenderFunction({});
-    engine::RenderTexture::setReader({});
+    auto& l = live();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    if (l.empty()) {
+        engine::Camera::setRenderFunction({});
+        engine::RenderTexture::setReader({});
+    }
 }
 
 glm::ivec2 Renderer::screenSize() const {

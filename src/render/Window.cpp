@@ -52,9 +52,10 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
             std::string("cannot start SDL video: ") + SDL_GetError() +
             (_headless ? "" : " (no display? run with --headless, or SDL_VIDEODRIVER=offscreen)"));
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -84,11 +85,21 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
             "): " + why);
     }
     _context = SDL_GL_CreateContext(_window);
+    std::string why = _context ? "" : SDL_GetError();
+    if (!_context && !options.gles) {
+        // Where desktop GL 3.3 is missing (phones, small boards), OpenGL ES 3.0 runs the same shaders.
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        _context = SDL_GL_CreateContext(_window);
+        if (!_context)
+            why += std::string("; OpenGL ES 3.0: ") + SDL_GetError();
+    }
     if (!_context) {
-        const std::string why = SDL_GetError();
         SDL_DestroyWindow(_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw RenderError("cannot create an OpenGL 3.3 core context: " + why);
+        throw RenderError(std::string("cannot create an OpenGL ") +
+                          (options.gles ? "ES 3.0" : "3.3 core or ES 3.0") + " context: " + why);
     }
     SDL_GL_MakeCurrent(_window, _context);
     if (!_headless)
@@ -230,6 +241,14 @@ std::vector<Event> Window::pollEvents() {
         out.push_back(ev);
     }
     return out;
+}
+
+void Window::makeCurrent() {
+    SDL_GL_MakeCurrent(_window, _context);
+}
+
+bool Window::gles() const {
+    return !epoxy_is_desktop_gl();
 }
 
 void Window::swap() {

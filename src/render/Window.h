@@ -19,6 +19,7 @@ struct WindowOptions {
     bool headless = false;   ///< offscreen context with no display (SDL's offscreen driver, EGL)
     bool fullscreen = false; ///< start in desktop fullscreen
     bool resizable = true;
+    bool gles = false; ///< ask for OpenGL ES 3.0 straight away (checks that the renderer keeps to it)
 };
 
 /// The SDL window and its OpenGL context (3.3 core, kept to what OpenGL ES 3.0 has), or, with the same
@@ -52,6 +53,11 @@ public:
     /// True while the window has lost focus or is minimised; the app pauses the frame step meanwhile.
     bool focusLost() const { return _focusLost; }
     bool quitRequested() const { return _quit; }
+
+    /// Makes this window's GL context the current one (after another window was opened).
+    void makeCurrent();
+    /// True when the context is OpenGL ES.
+    bool gles() const;
 
     /// Shows the finished frame (no-op when headless).
     void swap();

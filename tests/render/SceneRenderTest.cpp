@@ -226,3 +226,35 @@ TEST_F(SceneRenderTest, CameraRendersItselfIntoItsTargetAndThePictureSurvivesPng
     EXPECT_EQ(small.width(), 20);
     EXPECT_EQ(small.height(), 50);
 }
+
+TEST_F(SceneRenderTest, TheSameShadersRunOnOpenGlEs3) {
+    // A second, OpenGL ES 3.0 context: everything the renderer uses must exist there too.
+    std::string error;
+    engine::RgbaImage img;
+    {
+        render::WindowOptions o;
+        o.headless = true;
+        o.gles = true;
+        o.width = o.height = 32;
+        try {
+            render::Window es(o);
+            EXPECT_TRUE(es.gles()) << es.glDescription();
+            render::Renderer esRenderer(es);
+            engine::Scene scene;
+            addCamera(scene, {0, 0, -10}, Color(0.f, 0.f, 1.f));
+            addMesh(scene, "quad", quadMesh(-2, -2, 2, 2), "Unlit", Color(1.f, 0.f, 0.f));
+            auto& cream = addMesh(scene, "cream", quadMesh(-4, 3, 4, 4), "Cream", Color(1, 1, 1));
+            cream.getComponent<engine::MeshRenderer>()->material->setFloat("_Cull", 0.f);
+            esRenderer.renderFrame(scene);
+            img = esRenderer.readScreen();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    }
+    // Back to the shared context for the other tests.
+    Gpu::get().window->makeCurrent();
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(img.width(), 32);
+    EXPECT_TRUE(near(img.pixel(16, 16), 255, 0, 0)) << px(img.pixel(16, 16));
+    EXPECT_TRUE(near(img.pixel(1, 30), 0, 0, 255)) << px(img.pixel(1, 30));
+}
