@@ -140,7 +140,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
                       "Pour a scripted plan with one and two taps, print the pour summary and exit when the "
                       "stack is complete");
     sandbox
-        ->add_option("--level", level, "Configured level whose flavours and stack shape to pour (default 1)")
+        ->add_option("--level", level, "Configured level whose flavours and stack shape to pour (default 4)")
         ->type_name("N");
     sandbox->fallthrough();
     cli.add_subcommand("store", "Inspect and edit the save store (see '" + program + " store --help')");

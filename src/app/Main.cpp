@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Edition.h"
+#include "app/SandboxApp.h"
 #include "app/StoreCommand.h"
 
 namespace app {
@@ -28,10 +29,9 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
     case RunOptions::Command::Sandbox:
     case RunOptions::Command::Game:
         // Until the full game exists, the game is the pour sandbox.
-        break;
+        return SandboxApp::run(options, out, err);
     }
-    err << Edition::programName << ": the sandbox is not built into this executable yet\n";
-    return 1;
+    return 2;
 }
 
 } // namespace app

@@ -25,8 +25,8 @@ struct RunOptions {
     std::filesystem::path screenshot; ///< --screenshot FILE
     std::optional<double> at;         ///< --at SECONDS: game time at which the screenshot is taken
     bool showFps = false;             ///< --show-fps: the frame-time overlay from the start
-    bool autoplay = false; ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
-    int level = 1;         ///< sandbox --level N: the configured level whose flavours and stack to pour
+    bool autoplay = false;    ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
+    std::optional<int> level; ///< sandbox --level N: the configured level whose flavours and stack to pour
     std::vector<std::string> storeArgs; ///< the words after "store", handed to the store command
 
     /// Frame duration of fixed-step mode, in seconds.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/Mesh.h"
+#include "engine/Vec.h"
+
+namespace content {
+
+/// Builders of the simple meshes the sandbox scene is made of, all with quad topology, normals and
+/// texture coordinates, in the owner's local space (y up).
+class MeshShapes {
+public:
+    /// One point of a lathe profile: distance from the y axis and height, with an optional colour.
+    struct ProfilePoint {
+        float radius;
+        float y;
+        glm::vec4 color{1.f};
+    };
+
+    /// A surface of revolution: the profile (bottom to top, or in any order that walks along the
+    /// surface) turned about the y axis in `segments` steps. Normals face away from the side on the left
+    /// of the walk direction, so a profile walked upwards on the outside of a body faces outwards.
+    static std::shared_ptr<engine::Mesh> lathe(const std::vector<ProfilePoint>& profile, int segments);
+    /// A box centred on the origin.
+    static std::shared_ptr<engine::Mesh> box(engine::Vec3 size, glm::vec4 color = glm::vec4(1.f));
+    /// A flat rectangle in the x-y plane facing -z (towards a camera looking along +z), centred on the
+    /// origin, split into `rows` bands whose colours blend from `bottom` to `top`.
+    static std::shared_ptr<engine::Mesh> gradientQuad(engine::Vec2 size, glm::vec4 bottom, glm::vec4 top,
+                                                      int rows = 8);
+    /// A sphere of the given radius.
+    static std::shared_ptr<engine::Mesh> sphere(float radius, int segments = 24, int rings = 12,
+                                                glm::vec4 color = glm::vec4(1.f));
+};
+
+} // namespace content
