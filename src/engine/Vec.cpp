@@ -50,8 +50,11 @@ Quat fromTo(const Vec3& a, const Vec3& b) {
     const Vec3 ub = unit(b);
     if (lengthSq(ua) == 0.f || lengthSq(ub) == 0.f)
         return Quat(1.f, 0.f, 0.f, 0.f);
-    const float d = dot(ua, ub);
-    if (d <= -1.f + 1e-6f) {
+    // Half-vector form: with h = a + b, q = (|h| / 2, (a x b) / |h|). Both parts come from quantities
+    // that keep their precision close to opposite directions, where 1 + a . b is lost to rounding.
+    const Vec3 h = ua + ub;
+    const float hl = length(h);
+    if (hl < kUnitEpsilon) {
         // Half a turn: any axis perpendicular to a will do; take the one closest to world x or y.
         Vec3 axis = cross(right, ua);
         if (lengthSq(axis) < 1e-6f)
@@ -59,10 +62,8 @@ Quat fromTo(const Vec3& a, const Vec3& b) {
         axis = unit(axis);
         return Quat(0.f, axis.x, axis.y, axis.z);
     }
-    // Half-angle construction: q = (1 + d, a x b) normalised; stable down to the smallest turns.
-    const Vec3 c = cross(ua, ub);
-    Quat q(1.f + d, c.x, c.y, c.z);
-    return glm::normalize(q);
+    const Vec3 c = cross(ua, ub) / hl;
+    return glm::normalize(Quat(0.5f * hl, c.x, c.y, c.z));
 }
 
 Quat angleAxis(float degrees, const Vec3& axis) {

@@ -89,10 +89,15 @@ TEST(VecRules, FromToTurnsTheFirstDirectionOntoTheSecond) {
         Vec3 a, b;
     };
     const Case cases[] = {
-        {{1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}},   {{0.f, 0.f, 2.f}, {0.f, 3.f, 3.f}},
-        {{1.f, 2.f, 3.f}, {-2.f, 0.5f, 1.f}}, {{1.f, 0.f, 0.f}, {1.f, 1e-4f, 0.f}},
+        {{1.f, 0.f, 0.f}, {0.f, 1.f, 0.f}},
+        {{0.f, 0.f, 2.f}, {0.f, 3.f, 3.f}},
+        {{1.f, 2.f, 3.f}, {-2.f, 0.5f, 1.f}},
+        {{1.f, 0.f, 0.f}, {1.f, 1e-4f, 0.f}},
         {{1.f, 0.f, 0.f}, {-1.f, 0.f, 0.f}}, // opposite along the x axis (the first fallback axis fails)
-        {{0.f, 1.f, 0.f}, {0.f, -5.f, 0.f}},  {{1.f, 2.f, 3.f}, {-1.f, -2.f, -3.f}},
+        {{0.f, 1.f, 0.f}, {0.f, -5.f, 0.f}},
+        {{1.f, 0.f, 0.f}, {-1.f, 1e-3f, 0.f}}, // almost opposite: still onto b, not onto -a
+        {{0.f, 0.f, 1.f}, {2e-4f, 3e-4f, -1.f}},
+        {{1.f, 0.f, 0.f}, {1.f, 1e-6f, 0.f}}, // almost the same  {{1.f, 2.f, 3.f}, {-1.f, -2.f, -3.f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "a=" << c.a.x << "," << c.a.y << "," << c.a.z);
@@ -118,9 +123,9 @@ TEST(VecRules, RotateAndAngleAxisFollowTheRightHandRule) {
 
 TEST(VecRules, EulerAnglesRoundTrip) {
     const Vec3 cases[] = {
-        {0.f, 0.f, 0.f},      {30.f, 0.f, 0.f},      {0.f, 45.f, 0.f},
-        {0.f, 0.f, 60.f},     {10.f, 20.f, 30.f},    {350.f, 1.f, 2.f},
-        {80.f, 200.f, 300.f}, {300.f, 100.f, 250.f}, {89.9f, 10.f, 0.f},
+        {0.f, 0.f, 0.f},    {30.f, 0.f, 0.f},    {0.f, 45.f, 0.f},       {0.f, 0.f, 60.f},
+        {10.f, 20.f, 30.f}, {350.f, 1.f, 2.f},   {80.f, 200.f, 300.f},   {300.f, 100.f, 250.f},
+        {89.9f, 10.f, 0.f}, {89.9f, 10.f, 30.f}, {89.999f, 200.f, 70.f}, {270.001f, 20.f, 50.f},
     };
     for (const Vec3& e : cases) {
         SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
