@@ -39,7 +39,7 @@ namespace {
 // the counter top under the cone's tip.
 constexpr float kCounterTop = -3.45f;
 constexpr float kNozzleHeight = 2.5f;
-constexpr float kCreamThickness = 0.26f;
+constexpr float kCreamThickness = 0.3f;
 constexpr int kTubeSides = 14;
 constexpr int kRebuildFrames = 3;
 
@@ -475,7 +475,7 @@ void SandboxScene::buildHud() {
 
     // The frame-time overlay (F3), hidden at start.
     _overlay =
-        &uiNode(s, "frameTimes", &hud, {0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {520.f, 250.f}, {24.f, -24.f});
+        &uiNode(s, "frameTimes", &hud, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {470.f, 330.f}, {24.f, 330.f});
     roundedImage(*_overlay, Color(0.1f, 0.06f, 0.05f, 0.72f), 24.f);
     Node& overlayText =
         uiNode(s, "frameTimesText", _overlay, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {-36.f, -28.f});
