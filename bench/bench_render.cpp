@@ -271,9 +271,10 @@ void runFrames(benchmark::State& state, bool rebuild) {
     Gpu& gpu = Gpu::get();
     PourScene pour(int(state.range(0)));
     render::Renderer& r = *gpu.renderer;
+    r.setRenderScale(float(state.range(1)) / 100.f);
     r.renderFrame(pour.scene); // first uploads and text outside the timing
     r.present();
-    double upload = 0, draw = 0, ui = 0;
+    double upload = 0, draw = 0, ui = 0, wait = 0;
     int frame = 0;
     for (auto _ : state) {
         if (rebuild)
@@ -283,15 +284,21 @@ void runFrames(benchmark::State& state, bool rebuild) {
         upload += r.lastFrame().uploadMs;
         draw += r.lastFrame().drawMs;
         ui += r.lastFrame().uiMs;
+        wait += r.lastFrame().gpuWaitMs;
         ++frame;
     }
     state.counters["upload_ms"] = upload / frame;
     state.counters["draw_ms"] = draw / frame;
     state.counters["ui_ms"] = ui / frame;
+    state.counters["gpu_wait_ms"] = wait / frame;
     state.counters["tube_vertices"] = pour.tubeVertices;
     state.counters["fps"] = benchmark::Counter(double(frame), benchmark::Counter::kIsRate);
-    if (const char* shot = std::getenv("SOFTSERVE_BENCH_SHOT"))
+    if (const char* shot = std::getenv("SOFTSERVE_BENCH_SHOT")) {
+        r.renderFrame(pour.scene);
         render::Pictures::writePng(shot, r.readScreen());
+        r.present();
+    }
+    r.setRenderScale(1.f);
 }
 
 void BM_PourFrame_Static(benchmark::State& state) {
@@ -303,6 +310,21 @@ void BM_PourFrame_TubesRebuilt(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PourFrame_Static)->Arg(0)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PourFrame_TubesRebuilt)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: number of tubes, render scale of the 3D picture in percent.
+BENCHMARK(BM_PourFrame_Static)
+    ->ArgNames({"tubes", "scale%"})
+    ->Args({0, 100})
+    ->Args({8, 100})
+    ->Args({24, 100})
+    ->Args({8, 50})
+    ->Args({24, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PourFrame_TubesRebuilt)
+    ->ArgNames({"tubes", "scale%"})
+    ->Args({8, 100})
+    ->Args({24, 100})
+    ->Args({24, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -46,6 +46,8 @@ std::vector<Renderer*>& live() {
 
 // The screen of a headless window is a framebuffer of the renderer's own.
 constexpr int kScreenSlot = 0;
+// The reduced 3D picture when the render scale is below 1.
+constexpr int kScaledSlot = 1;
 
 } // namespace
 
@@ -123,6 +125,9 @@ void Renderer::bindTarget(engine::RenderTexture* target, glm::ivec2& size) {
         const auto& t = _targets->get(*target);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         size = t.size;
+    } else if (_scaledPass) {
+        size = scaledSize();
+        glBindFramebuffer(GL_FRAMEBUFFER, _targets->own(kScaledSlot, size, true).fbo);
     } else if (_window.headless()) {
         size = screenSize();
         glBindFramebuffer(GL_FRAMEBUFFER, _targets->own(kScreenSlot, size, true).fbo);
@@ -148,9 +153,35 @@ void Renderer::renderFrame(const engine::Scene& scene) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const engine::Camera* c : cameras)
-        renderScene(scene, *c, nullptr);
+    if (_renderScale >= 1.f || cameras.empty()) {
+        for (const engine::Camera* c : cameras)
+            renderScene(scene, *c, nullptr);
+    } else {
+        _scaledPass = true;
+        for (const engine::Camera* c : cameras)
+            renderScene(scene, *c, nullptr);
+        _scaledPass = false;
+        const auto t0 = Clock::now();
+        const auto& low = _targets->own(kScaledSlot, scaledSize(), true);
+        glm::ivec2 size;
+        bindTarget(nullptr, size);
+        GLint screenFbo = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, low.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(screenFbo));
+        glBlitFramebuffer(0, 0, low.size.x, low.size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo));
+        _current.drawMs += msSince(t0);
+    }
     renderUi(scene, nullptr);
+}
+
+glm::ivec2 Renderer::scaledSize() const {
+    return glm::max(glm::ivec2(glm::round(glm::vec2(screenSize()) * _renderScale)), glm::ivec2(1));
+}
+
+void Renderer::setRenderScale(float scale) {
+    _renderScale = std::clamp(scale, 0.25f, 1.f);
 }
 
 namespace {
@@ -455,7 +486,9 @@ engine::RgbaImage Renderer::readPixels(const engine::RenderTexture& target) {
 void Renderer::present() {
     const auto t0 = Clock::now();
     glFinish();
-    _current.drawMs += msSince(t0);
+    const double wait = msSince(t0);
+    _current.drawMs += wait;
+    _current.gpuWaitMs += wait;
     _window.swap();
     _meshes->collect();
     _textures->collect();

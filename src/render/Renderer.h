@@ -60,6 +60,12 @@ public:
     /// meshes and textures that are gone, and starts the counters of the next frame.
     void present();
 
+    /// Fraction of the screen resolution at which renderFrame draws the 3D picture (0.25 to 1); the
+    /// picture is then stretched to the screen and the UI drawn sharp on top. Below 1 it trades detail
+    /// for speed on slow (software) renderers.
+    void setRenderScale(float scale);
+    float renderScale() const { return _renderScale; }
+
     /// Counters of the last presented frame.
     const FrameStats& lastFrame() const { return _last; }
     /// Counters of the frame in progress.
@@ -75,6 +81,7 @@ private:
     struct Binding;
     struct DrawItem;
     void bindTarget(engine::RenderTexture* target, glm::ivec2& size);
+    glm::ivec2 scaledSize() const;
     void drawItem(const DrawItem& item, const Binding& frame);
     void drawShadows(const std::vector<DrawItem>& items, const Binding& frame);
 
@@ -86,6 +93,8 @@ private:
     std::unique_ptr<TextCache> _text;
     std::shared_ptr<engine::Mesh> _shadowQuad;
     std::unique_ptr<class UiRenderer> _ui;
+    float _renderScale = 1.f;
+    bool _scaledPass = false; ///< screen cameras draw into the reduced picture
     FrameStats _current;
     FrameStats _last;
 };

@@ -63,6 +63,8 @@ public:
     void swap();
     void setTitle(const std::string& title);
 
+    /// True when GL runs on the CPU (Mesa llvmpipe or softpipe, SwiftShader): fill rate is scarce there.
+    bool softwareRenderer() const;
     /// Description of the GL implementation ("4.5 (Core Profile) Mesa ... / llvmpipe").
     std::string glDescription() const;
 

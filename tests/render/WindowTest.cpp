@@ -85,12 +85,24 @@ TEST_F(WindowTest, HeadlessScreenFollowsTheWindowSizeAndReadsBack) {
     EXPECT_EQ(ev.back().type, render::Event::Type::Resized);
     EXPECT_EQ(ev.back().width, 50);
     engine::Scene scene;
-    addCamera(scene, {0, 0, -10}, engine::Color(1.f, 0.f, 0.f));
+    auto& cam = addCamera(scene, {0, 0, -10}, engine::Color(1.f, 0.f, 0.f));
     r->renderFrame(scene);
     const engine::RgbaImage img = r->readScreen();
     ASSERT_EQ(img.width(), 50);
     ASSERT_EQ(img.height(), 90);
     EXPECT_TRUE(near(img.pixel(25, 45), 255, 0, 0));
+    r->present();
+
+    // At half render scale the 3D picture is drawn small and stretched; the UI stays at full size.
+    r->setRenderScale(0.5f);
+    cam.backgroundColor = engine::Color(0.f, 1.f, 0.f);
+    r->renderFrame(scene);
+    const engine::RgbaImage half = r->readScreen();
+    r->setRenderScale(1.f);
+    ASSERT_EQ(half.width(), 50);
+    EXPECT_TRUE(near(half.pixel(25, 45), 0, 255, 0));
+    EXPECT_TRUE(near(half.pixel(0, 0), 0, 255, 0));
+    EXPECT_TRUE(near(half.pixel(49, 89), 0, 255, 0)) << "the small picture covers the whole screen";
     r->present();
     w.setSize(old.x, old.y);
     w.pollEvents();
