@@ -1,7 +1,7 @@
 #pragma once
 
 #include <unordered_map>
-#include <vector>
+#include <unordered_set>
 
 namespace engine {
 
@@ -23,14 +23,17 @@ public:
 
     /// Records that `copy` is the clone of `original`.
     void map(const Object* original, Object* copy) { _map[original] = copy; }
-    /// Called by a reference's copy constructor while a clone is in progress.
-    void registerRef(RefBase* ref) { _refs.push_back(ref); }
+    /// Called by a reference's copy constructor and assignment while a clone is in progress.
+    void registerRef(RefBase* ref) { _refs.insert(ref); }
+    /// Called by a reference's destructor while a clone is in progress: temporaries made by a copy
+    /// constructor must not be written to after they are gone.
+    void unregisterRef(RefBase* ref) { _refs.erase(ref); }
     /// Redirects every registered reference whose target was cloned. Ends the context's activity.
     void remap();
 
 private:
     std::unordered_map<const Object*, Object*> _map;
-    std::vector<RefBase*> _refs;
+    std::unordered_set<RefBase*> _refs;
     CloneContext* _outer = nullptr;
     bool _done = false;
 };

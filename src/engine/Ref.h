@@ -29,9 +29,15 @@ protected:
     RefBase& operator=(const RefBase& other) {
         _object = other._object;
         _life = other._life;
+        // A component's own copy constructor may assign its references instead of copying them.
+        if (CloneContext* ctx = CloneContext::active())
+            ctx->registerRef(this);
         return *this;
     }
-    ~RefBase() = default;
+    ~RefBase() {
+        if (CloneContext* ctx = CloneContext::active())
+            ctx->unregisterRef(this);
+    }
 
     bool valid() const { return _object && _life->alive; }
 

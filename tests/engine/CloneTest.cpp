@@ -102,6 +102,48 @@ TEST_F(Clones, InnerReferencesPointIntoTheCloneOuterOnesAreKept) {
     EXPECT_EQ(second.getComponent<Part>()->peer.get(), second.child(0).child(0).getComponent<Part>());
 }
 
+namespace {
+// A component with its own copy constructor that assigns its references rather than copying them.
+class Assigning : public engine::Behaviour {
+public:
+    Assigning() = default;
+    Assigning(const Assigning& other) : engine::Behaviour(other) {
+        target = other.target;
+        targets = other.targets;
+        // Temporaries that come and go during the copy (and a vector that grows) are harmless.
+        for (int i = 0; i < 20; ++i) {
+            Ref<Node> tmp = other.target;
+            grown.push_back(tmp);
+        }
+    }
+    Ref<Node> target;
+    std::vector<Ref<Node>> targets;
+    std::vector<Ref<Node>> grown;
+};
+} // namespace
+
+TEST_F(Clones, AssignedReferencesAreRemappedToo) {
+    Node& t = scene.createTemplate("tpl");
+    Node& inner = scene.createNode("inner", &t);
+    Assigning& a = t.addComponent<Assigning>();
+    a.target = &inner;
+    a.targets = {&inner, &t};
+    Node& clone = scene.instantiate(t);
+    auto* c = clone.getComponent<Assigning>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->target.get(), &clone.child(0));
+    ASSERT_EQ(c->targets.size(), 2u);
+    EXPECT_EQ(c->targets[0].get(), &clone.child(0));
+    EXPECT_EQ(c->targets[1].get(), &clone);
+    ASSERT_EQ(c->grown.size(), 20u);
+    for (const auto& g : c->grown)
+        EXPECT_EQ(g.get(), &clone.child(0));
+    // Outside a clone, assignment is plain.
+    Ref<Node> r;
+    r = &inner;
+    EXPECT_EQ(r.get(), &inner);
+}
+
 TEST_F(Clones, CloneOfALiveSubtreeAndOfAnInactiveTemplateChild) {
     Node& t = scene.createTemplate("tpl");
     Node& hidden = scene.createNode("hidden", &t);
