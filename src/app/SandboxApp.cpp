@@ -178,13 +178,16 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
                 scene.postInput([&input, e] { input.handle(e); });
         }
 
+        if (scene.time().focusPaused()) {
+            // Away from the window: no step and no new picture; the frame cap keeps the loop idle.
+            frameStart = Clock::now();
+            continue;
+        }
         const auto t0 = Clock::now();
         renderMs = 0.0;
-        const bool stepped = !scene.time().focusPaused();
         scene.step(dt);
         const double stepMs = msSince(t0);
-        if (stepped)
-            ++frames;
+        ++frames;
         renderer->present();
 
         const auto now = Clock::now();
