@@ -1,6 +1,7 @@
 #include "engine/Services.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Log.h"
 
@@ -33,6 +34,8 @@ float Services::masterVolume() {
 }
 
 void Services::setMasterVolume(float volume) {
+    if (std::isnan(volume))
+        return; // keep the volume there is rather than hand the audio a NaN
     state().volume = std::clamp(volume, 0.f, 1.f);
 }
 

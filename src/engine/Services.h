@@ -23,6 +23,7 @@ public:
 
     /// Master volume of everything heard, 0 to 1 (the audio listener's volume).
     static float masterVolume();
+    /// Sets the master volume, clamped to 0..1; a NaN leaves it as it is.
     static void setMasterVolume(float volume);
 };
 

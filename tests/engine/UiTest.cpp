@@ -208,3 +208,27 @@ TEST_F(Ui, LayoutPlacesAnchorsPivotsAndOffsets) {
     EXPECT_NEAR(corners[1].x, 515.f, 1e-3f);        // lower right, in pixels
     EXPECT_NEAR(corners[1].y, 960.f - 30.f, 1e-3f); // y down
 }
+
+TEST_F(Ui, HigherCanvasesTakePointersFirstAndHiddenCanvasesNone) {
+    Node& back = canvasNode();
+    Node& front = canvasNode();
+    front.getComponent<Canvas>()->sortOrder = 5;
+    Button& under = button(front, "under", {0.5f, 0.5f}, {300.f, 300.f});
+    back.getComponent<Canvas>()->sortOrder = 10; // made first, drawn last
+    Button& over = button(back, "over", {0.5f, 0.5f}, {300.f, 300.f});
+    const Vec2 screen{1080.f, 1920.f};
+    EXPECT_EQ(UiLayout::hitButton(UiLayout::layout(scene, screen), screen * 0.5f), &over);
+    back.setActive(false);
+    EXPECT_EQ(UiLayout::hitButton(UiLayout::layout(scene, screen), screen * 0.5f), &under);
+    back.setActive(true);
+    back.getComponent<Canvas>()->setEnabled(false);
+    EXPECT_EQ(UiLayout::hitButton(UiLayout::layout(scene, screen), screen * 0.5f), &under);
+    // A whole canvas faded and locked by a group on its root.
+    CanvasGroup& g = front.addComponent<CanvasGroup>();
+    g.alpha = 0.5f;
+    g.interactable = false;
+    const auto elements = UiLayout::layout(scene, screen);
+    EXPECT_EQ(UiLayout::hitButton(elements, screen * 0.5f), nullptr);
+    for (const auto& e : elements)
+        EXPECT_FLOAT_EQ(e.alpha, 0.5f);
+}
