@@ -133,12 +133,13 @@ bool TextCache::hasFace(Face face, bool bold) {
 }
 
 const TextCache::Rendered* TextCache::get(const std::string& text, int pixelSize, bool bold, LineAlign align,
-                                          int outlinePx) {
+                                          int wrapPx, int outlinePx) {
     if (text.empty() || pixelSize <= 0)
         return nullptr;
     pixelSize = std::min(pixelSize, 1024);
     const Face face = faceFor(text);
-    Key key{text, pixelSize, int(face), bold ? 1 : 0, int(align), outlinePx};
+    wrapPx = std::max(wrapPx, 0);
+    Key key{text, pixelSize, int(face), bold ? 1 : 0, int(align), wrapPx, outlinePx};
     auto it = _entries.find(key);
     if (it != _entries.end()) {
         it->second.lastUsed = _frame;
@@ -154,7 +155,8 @@ const TextCache::Rendered* TextCache::get(const std::string& text, int pixelSize
                                    : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_CENTER);
         // Wrap length 0: lines break at newlines only.
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+        SDL_Surface* s =
+            TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrapPx));
         TTF_SetFontOutline(f, 0);
         if (!s) {
             engine::Log::warning(std::string("text: cannot render a label: ") + TTF_GetError());

@@ -42,8 +42,9 @@ public:
     static Face faceFor(std::string_view utf8) { return hasCjk(utf8) ? Face::Cjk : Face::Latin; }
 
     /// The picture of a text at a pixel size, rendered now if it is not cached; null for an empty text
-    /// or when the face is missing (logged once). `outlinePx` > 0 gives the outline picture instead.
-    const Rendered* get(const std::string& text, int pixelSize, bool bold, LineAlign align,
+    /// or when the face is missing (logged once). Lines break at newlines and, when `wrapPx` > 0, at
+    /// spaces before they grow wider than that. `outlinePx` > 0 gives the outline picture instead.
+    const Rendered* get(const std::string& text, int pixelSize, bool bold, LineAlign align, int wrapPx = 0,
                         int outlinePx = 0);
     /// Advances the cache clock and drops entries unused for many frames.
     void endFrame();
@@ -58,7 +59,7 @@ public:
 private:
     TTF_Font* font(Face face, bool bold);
 
-    using Key = std::tuple<std::string, int, int, int, int, int>;
+    using Key = std::tuple<std::string, int, int, int, int, int, int>;
     std::map<Key, Rendered> _entries;
     TTF_Font* _fonts[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
     bool _tried[2][2] = {{false, false}, {false, false}};

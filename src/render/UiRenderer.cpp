@@ -170,11 +170,14 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
                                    : right ? TextCache::LineAlign::Right
                                            : TextCache::LineAlign::Center;
             const auto t0 = Clock::now();
-            const TextCache::Rendered* body = _text.get(txt->text, px, txt->bold, lineAlign);
+            // Long texts wrap at spaces to the rectangle's width.
+            const int wrapPx = int(std::floor(rSize.x * pxPerUnit));
+            const TextCache::Rendered* body = _text.get(txt->text, px, txt->bold, lineAlign, wrapPx);
             const int outlinePx = int(std::lround(txt->outlineWidth * pxPerUnit));
             const TextCache::Rendered* outline =
                 (txt->outlineColor.a > 0.f && outlinePx > 0)
-                    ? _text.get(txt->text, px, txt->bold, lineAlign, outlinePx)
+                    ? _text.get(txt->text, px, txt->bold, lineAlign, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0,
+                                outlinePx)
                     : nullptr;
             _uploadMs += msSince(t0);
             if (!body)

@@ -123,3 +123,43 @@ TEST_F(TextRenderTest, AlignmentAndAlphaOfALatinLabel) {
             brightest = std::max<int>(brightest, last.pixel(x, y)[0]);
     EXPECT_NEAR(brightest, 128, 4);
 }
+
+TEST_F(TextRenderTest, LongTextWrapsInsideItsRectangleAndAnOutlineSurroundsIt) {
+    engine::Scene scene;
+    engine::Node& c = scene.createNode("canvas");
+    c.addComponent<engine::ui::Canvas>();
+    engine::Node& n = scene.createNode("label", &c);
+    // 600 units wide (300 pixels on the 540 x 960 target), centred.
+    n.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.5f}, {600.f, 1000.f});
+    auto& t = n.addComponent<Text>();
+    t.text = "Strawberry cheesecake ripple";
+    t.fontSize = 80.f;
+    t.color = Color(1, 1, 1, 1);
+    t.outlineColor = Color(0, 1, 0, 1);
+    t.outlineWidth = 8.f;
+    engine::Scene empty;
+    auto& cam = addCamera(empty, {0, 0, -10}, Color(0, 0, 0, 1));
+    r->renderScene(empty, cam, target.get());
+    r->renderUi(scene, target.get());
+    const engine::RgbaImage img = r->readPixels(*target);
+    int white = 0, green = 0, lo = 540, hi = -1, top = 960, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const uint8_t* p = img.pixel(x, y);
+            if (p[0] > 200 && p[1] > 200)
+                ++white;
+            else if (p[1] > 200 && p[0] < 60)
+                ++green;
+            if (p[1] > 100) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    EXPECT_GT(white, 1000);
+    EXPECT_GT(green, white / 3) << "the outline shows around the glyphs";
+    EXPECT_GE(lo, 120 - 6) << "wrapped to the rectangle (x 120..420)";
+    EXPECT_LE(hi, 420 + 6);
+    EXPECT_GT(bottom - top, 2 * 40) << "more than one line of 40-pixel text";
+}
