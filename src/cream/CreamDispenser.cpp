@@ -34,13 +34,6 @@ void restart(engine::tween::Tween& slot, engine::tween::Tween next) {
     slot = std::move(next);
 }
 
-// The strand's tube radius is the cream thickness.
-template <class S>
-void setSkinRadius(S& skin, float r) {
-    if constexpr (requires { skin.radius; })
-        skin.radius = r;
-}
-
 } // namespace
 
 PourController* CreamDispenser::gameManager() const {
@@ -289,7 +282,7 @@ void CreamDispenser::CreateCreamStrand() {
         if (auto* mr = clone.getComponent<engine::MeshRenderer>())
             mr->material = curFlavorMat;
         if (skin)
-            setSkinRadius(*skin, thickness);
+            skin->radius = thickness;
         else
             engine::Log::warning("CreamDispenser: the strand template has no CreamSkin");
     } else {
