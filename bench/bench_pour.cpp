@@ -1,7 +1,7 @@
 // A whole pour at 60 frames per second: 60 s of cream, about 3000 particles in 20 strands, with the
 // dispenser, the falling particles, the machine and the renderer's hand-over of every strand's points
-// to its skin. The skins only receive their points here (no mesh builds), so the frame cost is the
-// simulation's own.
+// to its skin. In the main case (skins:0) the skins only receive their points (no mesh builds), so the
+// frame cost is the simulation's own.
 //
 //   bench_pour --benchmark_counters_tabular=true
 //
@@ -41,9 +41,9 @@ double percentile(std::vector<double> v, double q) {
     return v[k];
 }
 
-cream::PourSetup pourSetup() {
+cream::PourSetup pourSetup(bool skins) {
     cream::PourSetup s;
-    s.skins = false;
+    s.skins = skins;
     // 60 s at 250 degrees per second make about 42 turns: a tall stack narrowing from 1.4 to 0.6.
     s.stackRadii.clear();
     const int radii = 48;
@@ -81,7 +81,7 @@ void BM_WholePour(benchmark::State& state) {
     std::vector<double> restingMs;
     cream::PourReport report;
     for (auto _ : state) {
-        cream::PourHarness h(pourSetup());
+        cream::PourHarness h(pourSetup(state.range(0) != 0));
         for (int f = 0; f < frames; ++f) {
             for (const cream::PourEvent& e : plan)
                 if (e.frame == f)
@@ -123,7 +123,9 @@ void BM_WholePour(benchmark::State& state) {
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024.0;
 }
 
-BENCHMARK(BM_WholePour)->Unit(benchmark::kMillisecond)->Iterations(5);
+// skins:0 measures the simulation and the hand-over; skins:1 adds the skins' own mesh rebuilds (each
+// skin every tenth frame), for comparison.
+BENCHMARK(BM_WholePour)->ArgName("skins")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

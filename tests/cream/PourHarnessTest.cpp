@@ -8,7 +8,10 @@
 
 #include "cream/CreamDispenser.h"
 #include "cream/CreamParticle.h"
+#include "cream/CreamRenderer.h"
 #include "cream/PourHarness.h"
+#include "cream/skin/CreamSkin.h"
+#include "engine/MeshFilter.h"
 
 namespace {
 
@@ -89,6 +92,27 @@ TEST(PourHarness, BuildsIntoAGivenSceneAroundTheDispenserPosition) {
         lowest = std::min(lowest, at.y);
     }
     EXPECT_EQ(lowest, 0.5f); // the first landing plane is the dispenser's own height
+}
+
+TEST(PourHarness, StrandSkinsReceiveTheirStrandsAndBuildTubes) {
+    PourSetup s; // skins on, as the sandbox uses them
+    s.stackRadii = {1.0f, 0.8f};
+    PourHarness h(s);
+    h.runUntilComplete({{0, kPress, 0}, {30, kPress, 1}}, 1000);
+    h.step(30); // the stream lands and every skin rebuilds at least once more
+    const auto& skins = h.renderer().creamSkins;
+    const auto& strands = h.dispenser().strands;
+    ASSERT_EQ(skins.size(), 2u);
+    for (size_t k = 0; k < skins.size(); ++k) {
+        SCOPED_TRACE("strand " + std::to_string(k));
+        cream::CreamSkin* skin = skins[k].get();
+        ASSERT_NE(skin, nullptr);
+        EXPECT_EQ(skin->radius, s.thickness);
+        EXPECT_EQ(skin->particles.size(), strands[k].Particles.size());
+        const auto& mesh = skin->getComponent<engine::MeshFilter>()->mesh;
+        ASSERT_TRUE(mesh);
+        EXPECT_FALSE(mesh->vertices().empty());
+    }
 }
 
 } // namespace
