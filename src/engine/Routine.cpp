@@ -21,6 +21,8 @@ RoutineState& stateOf(Routine::Handle h) {
 } // namespace
 
 void Routine::promise_type::unhandled_exception() {
+    if (state)
+        state->failed = true;
     try {
         throw;
     } catch (const std::exception& e) {
@@ -113,6 +115,12 @@ bool RoutineRunner::startChild(Routine::Handle child, Routine::Handle parent) {
     s->self = s;
     _states.push_back(s);
     resume(s);
+    if (s->done && s->failed) {
+        // Failed at once: the parent ends here too; whoever waits on it goes on in the next step.
+        p.failed = true;
+        p.done = true;
+        return true;
+    }
     if (s->done)
         return false; // finished at once: the parent goes on without suspending
     p.wait = RoutineWait::Other;
@@ -135,9 +143,16 @@ void RoutineRunner::finish(const std::shared_ptr<RoutineState>& s) {
     s->done = true;
     auto waiters = std::move(s->waiters);
     s->waiters.clear();
-    for (auto& w : waiters)
-        if (w && !w->done && w->wait == RoutineWait::Other && w->waitingOn == s && w->owner->alive)
+    for (auto& w : waiters) {
+        if (!w || w->done || w->wait != RoutineWait::Other || w->waitingOn != s)
+            continue;
+        if (s->failed && s->nested) {
+            w->failed = true; // the error ends the routine that ran this one nested, too
+            finish(w);
+        } else if (w->owner->alive) {
             resume(w);
+        }
+    }
 }
 
 void RoutineRunner::step(float dt) {

@@ -17,7 +17,9 @@ struct RoutineState;
 /// `co_await endOfFrame()` waits until the end of the frame (after rendering), `co_await nextFrame()`
 /// waits one frame, `co_await other()` runs another routine to its end, and `co_await handle` waits for
 /// a routine that is already running. A routine is started by its owning behaviour
-/// (Behaviour::startRoutine) and stops for good when its owner is destroyed.
+/// (Behaviour::startRoutine) and stops for good when its owner is destroyed. An error thrown out of a
+/// routine is logged and ends it, together with the routines running it nested (as an error thrown
+/// out of a called function would); routines waiting on its handle go on.
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
@@ -73,6 +75,7 @@ struct RoutineState {
     std::weak_ptr<RoutineState> self;
     bool done = false;
     bool nested = false; ///< run by `co_await routine()` inside another: it is part of that routine
+    bool failed = false; ///< ended by an error; a routine running it nested ends with it
 };
 
 /// A running routine, as returned by startRoutine; can be awaited or stopped.

@@ -63,6 +63,19 @@ public:
         co_await engine::nextFrame();
         throw std::runtime_error("routine fault");
     }
+    Routine throwingAtOnce() {
+        mark("at once");
+        throw std::runtime_error("instant fault");
+        co_return;
+    }
+    Routine runsNested(bool atOnce) {
+        mark("outer begin");
+        if (atOnce)
+            co_await throwingAtOnce();
+        else
+            co_await throwing();
+        mark("outer after a failed step");
+    }
 };
 
 class Routines : public SceneFixture {
@@ -210,4 +223,20 @@ TEST_F(Routines, AnErrorEndsTheRoutineAndIsLogged) {
     EXPECT_EQ(trace.count("after wait@3"), 1);
     (void)w;
     (void)other;
+
+    // A failing nested routine ends the routine that runs it; a waiter on that one's handle goes on.
+    for (bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        trace.clear();
+        RoutineHandle outer = r.startRoutine(r.runsNested(atOnce));
+        r.startRoutine(r.awaitHandle(outer));
+        EXPECT_NO_THROW(stepFrames(5, 0.02f));
+        EXPECT_TRUE(outer.done());
+        for (const auto& e : trace.events)
+            EXPECT_EQ(e.find("outer after"), std::string::npos) << e;
+        EXPECT_EQ(trace.events.back().rfind("waiter end@", 0), 0u);
+        EXPECT_EQ(scene.routines().count(), 0u);
+    }
+    EXPECT_EQ(log.count("instant fault"), 1);
+    EXPECT_EQ(log.count("routine fault"), 2);
 }
