@@ -37,11 +37,10 @@ void restart(engine::tween::Tween& slot, engine::tween::Tween next) {
 } // namespace
 
 PourController* CreamDispenser::gameManager() const {
-    return _gameManagerComponent ? gameManagerScript : nullptr;
-}
-
-const game::config::flavorConfig* CreamDispenser::flavorTable() const {
-    return _flavorConfig;
+    // A controller found on a scene object counts only while that object's component lives.
+    if (_gameManagerComponent.rawObject() && !_gameManagerComponent)
+        return nullptr;
+    return gameManagerScript;
 }
 
 int CreamDispenser::flavorOfSlot(int slot) const {
@@ -52,7 +51,7 @@ int CreamDispenser::flavorOfSlot(int slot) const {
     if (slot < 0 || size_t(slot) >= flavors.size())
         return -1;
     const int f = flavors[size_t(slot)];
-    const auto* table = flavorTable();
+    const auto* table = _flavorConfig;
     if (!table || f < 0 || size_t(f) >= table->flavorData.size())
         return -1;
     return f;
@@ -83,7 +82,7 @@ void CreamDispenser::init() {
         engine::Log::warning("CreamDispenser: no nozzle (creamTap) set");
 
     // 3. Tap colours and labels of the level's flavours.
-    const auto* table = flavorTable();
+    const auto* table = _flavorConfig;
     for (int s = 0; s < 3; ++s) {
         const int f = flavorOfSlot(s);
         if (f < 0) {
@@ -245,7 +244,7 @@ void CreamDispenser::updateCreamStrand() {
     if (activeFlavorID.size() != 2)
         return;
     // 1. The two cream colours of the pair (equal for one tap).
-    const auto* table = flavorTable();
+    const auto* table = _flavorConfig;
     const int f1 = flavorOfSlot(activeFlavorID[0]);
     const int f2 = flavorOfSlot(activeFlavorID[1]);
     if (f1 >= 0)

@@ -127,7 +127,6 @@ private:
     void raiseTap(int k);
     void raiseTapsNotInPair();
     bool inPair(int slot) const;
-    const game::config::flavorConfig* flavorTable() const;
     int flavorOfSlot(int slot) const;
 
     bool _attachStrand = false;

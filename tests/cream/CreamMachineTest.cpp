@@ -7,6 +7,7 @@
 #include "cream/CreamMachine.h"
 #include "cream/PourHarness.h"
 #include "cream/PourRecorder.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -119,6 +120,18 @@ TEST(CreamMachine, RadiusPathPausesBetweenPresses) {
     h.step();
     EXPECT_EQ(d.dispenserRotations, turns);
     EXPECT_NEAR(d.armRadius, radius - 0.3f * step / 360.f, 1e-6f);
+}
+
+TEST(CreamMachine, PourWithoutAControllerStillEndsTheStack) {
+    PourHarness h(stack({1.0f, 0.8f}));
+    h.controller().node().destroy();
+    h.step();
+    ASSERT_EQ(h.dispenser().gameManager(), nullptr);
+    engine::LogCapture log;
+    const cream::PourReport r = h.runUntilComplete({{0, cream::PourEvent::Kind::Press, 0}}, 1000);
+    EXPECT_TRUE(r.completed);
+    EXPECT_GT(r.particles, 50);
+    EXPECT_EQ(log.count("no game controller"), 1);
 }
 
 class ShortStack : public ::testing::TestWithParam<std::vector<float>> {};
