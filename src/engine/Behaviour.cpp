@@ -31,11 +31,12 @@ float Behaviour::deltaTime() const {
 
 void Behaviour::onActiveChanged(bool activeAndEnabled) {
     if (activeAndEnabled) {
-        onEnable();
+        // Queued first, so that an error in onEnable cannot keep the behaviour from starting.
         if (!_started && !_queuedForStart) {
             _queuedForStart = true;
             scene()._startQueue.push_back(this);
         }
+        onEnable();
     } else {
         onDisable();
     }

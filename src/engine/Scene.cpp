@@ -158,6 +158,21 @@ void Scene::destroy(Component& component) {
 }
 
 namespace {
+// Runs one hook of a component; an error ends that hook only and is logged, as for updates, so that
+// the scene's own book-keeping around the hook is never left half done.
+template <class Fn>
+void guarded(const Component& c, const char* hook, Fn&& fn) {
+    try {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::error(std::string("input handler failed: ") + e.what());
+        }
+    } catch (const std::exception& e) {
+        Log::error(std::string(hook) + " of a component on " + c.node().name() + " failed: " + e.what());
+    }
+}
+
 void collectTagged(const Node& n, const std::string& tag, std::vector<Node*>& out, bool firstOnly) {
     if (!n.activeInHierarchy())
         return;
@@ -236,7 +251,7 @@ void Scene::activate(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (b && !b->_awoken && c._node->activeInHierarchy()) {
         b->_awoken = true;
-        b->awake();
+        guarded(c, "awake", [b] { b->awake(); });
         // awake may have destroyed or deactivated its own node (a duplicate singleton does).
         if (!c._registered)
             return;
@@ -247,7 +262,7 @@ void Scene::activate(Component& c) {
     if (b && !b->_awoken)
         return;
     c._lastActive = now;
-    c.onActiveChanged(now);
+    guarded(c, now ? "enable" : "disable", [&c, now] { c.onActiveChanged(now); });
 }
 
 void Scene::notifyActive(Node& node) {
@@ -304,7 +319,11 @@ void Scene::step(float realDt) {
     auto input = std::move(_input);
     _input.clear();
     for (auto& fn : input)
-        fn();
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::error(std::string("input handler failed: ") + e.what());
+        }
     // 2. pending starts, 3. updates
     runStarts();
     runUpdates();
@@ -338,11 +357,11 @@ void Scene::destroyComponentNow(Component& c) {
         return;
     if (c._lastActive) {
         c._lastActive = false;
-        c.onActiveChanged(false);
+        guarded(c, "disable", [&c] { c.onActiveChanged(false); });
     }
     if (auto* b = dynamic_cast<Behaviour*>(&c); b && b->_awoken)
-        b->onDestroy();
-    c.onUnregister();
+        guarded(c, "destroy", [b] { b->onDestroy(); });
+    guarded(c, "unregister", [&c] { c.onUnregister(); });
     c._registered = false;
     c.markDead();
     _behavioursDirty = true;

@@ -1,6 +1,10 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
+#include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "support/SceneFixture.h"
 
@@ -256,4 +260,43 @@ TEST_F(Nodes, FindByTagSeesActiveNodesOnly) {
     b.destroy(); // going: not found any more, even before the end of the frame
     EXPECT_EQ(scene.findWithTag("manager"), nullptr);
     EXPECT_EQ(scene.findWithTag("nobody"), nullptr);
+}
+
+namespace {
+// Every hook fails.
+class Faulty : public engine::Behaviour {
+public:
+    int updates = 0;
+    void awake() override { throw std::runtime_error("awake fault"); }
+    void onEnable() override { throw std::runtime_error("enable fault"); }
+    void onDisable() override { throw std::runtime_error("disable fault"); }
+    void start() override { throw std::runtime_error("start fault"); }
+    void update() override {
+        ++updates;
+        throw std::runtime_error("update fault");
+    }
+    void onDestroy() override { throw std::runtime_error("destroy fault"); }
+};
+} // namespace
+
+TEST_F(Nodes, ErrorsInHooksAreLoggedAndTheSceneKeepsGoing) {
+    engine::LogCapture log;
+    Node& bad = scene.createNode("bad");
+    Faulty* faulty = nullptr;
+    EXPECT_NO_THROW(faulty = &bad.addComponent<Faulty>());
+    Probe& good = probeNode("good", trace);
+    scene.postInput([] { throw std::runtime_error("input fault"); });
+    EXPECT_NO_THROW(stepFrames(2));
+    EXPECT_EQ(faulty->updates, 2); // it started despite its failing hooks and runs every frame
+    EXPECT_EQ(good.updates, 2);
+    EXPECT_NO_THROW(bad.setActive(false));
+    EXPECT_NO_THROW(bad.setActive(true));
+    engine::Ref<Node> badRef = &bad;
+    bad.destroy();
+    EXPECT_NO_THROW(stepFrames(1));
+    EXPECT_FALSE(badRef);
+    EXPECT_EQ(good.updates, 3);
+    for (const char* fault : {"awake fault", "enable fault", "disable fault", "start fault", "update fault",
+                              "destroy fault", "input fault"})
+        EXPECT_GE(log.count(fault), 1) << fault;
 }
