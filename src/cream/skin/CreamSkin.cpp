@@ -30,6 +30,23 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float kDebugLineLifetime = 0.05f;
 constexpr int kMaxSides = 360;
 
+// The ring centres of a bend lie `offset` from a pivot inside the bend: 1 unit, except at a corner
+// so sharp that the in and out centres (1 unit x 2 sin(turn / 2) apart) would lie further apart than
+// the neighbouring bones. There the in/out order would flip back and forth from ring to ring and
+// the tube would twist inside out (the falling stream meeting the stack, a kink where the first
+// particles land), so the offset shrinks until the centres are 0.9 of the way to that limit.
+// Ordinary bends keep the full unit.
+constexpr float kCornerMargin = 0.9f;
+
+float cornerOffset(const Vec3& inSide, const Vec3& outSide, const Vec3& segmentIn, const Vec3& segmentOut) {
+    const float separationSq = ropemath::lengthSq(outSide - inSide);
+    const float limit = 2.f * kCornerMargin *
+                        std::sqrt(std::min(ropemath::lengthSq(segmentIn), ropemath::lengthSq(segmentOut)));
+    if (separationSq <= limit * limit)
+        return 1.f;
+    return limit / std::sqrt(separationSq);
+}
+
 bool isZero(const Vec3& v) {
     return v.x == 0.f && v.y == 0.f && v.z == 0.f;
 }
@@ -197,10 +214,12 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
             // cos(angle(in side, side)) is taken directly from the vectors.
             // Side vectors are unit or zero already, so making them unit again changes nothing.
             const float cosA = rm::cosAngle(inSide, side);
-            const Vec3 pivot = bone - side * (1.f / cosA);
-            middle = pivot + side * 1.f;
-            in = pivot + inSide * 1.f;
-            out = pivot + outSide * 1.f;
+            const float offset =
+                cornerOffset(inSide, outSide, bone - skeleton[i - 1], skeleton[i + 1] - bone);
+            const Vec3 pivot = bone - side * (offset / cosA);
+            middle = pivot + side * offset;
+            in = pivot + inSide * offset;
+            out = pivot + outSide * offset;
         }
         d.inPosition = in;
         d.middlePosition = middle;

@@ -316,3 +316,34 @@ TEST(CreamSkinRopeMath, AgreesWithTheEngineRules) {
 
 } // namespace
 } // namespace cream
+
+namespace cream {
+namespace {
+
+TEST(CreamSkinRopeDescription, SharpCornerKeepsItsCentresNearTheBone) {
+    // Along x, then straight down: the corner where a falling stream meets the landed cream.
+    SkinFixture f;
+    f.skin.capHead = f.skin.capTail = false;
+    std::vector<Vec3> skeleton;
+    for (int i = 0; i <= 5; ++i)
+        skeleton.emplace_back(0.1f * float(i), 0.f, 0.f);
+    for (int i = 1; i <= 5; ++i)
+        skeleton.emplace_back(0.5f, -0.1f * float(i), 0.f);
+    RopeDescription& rope = f.skin.BuildRopeDescription(skeleton);
+    const RopeRingDescription& corner = *rope.RingDescriptions[5];
+    // With a one-unit offset the centres would sit about 0.4 off the bone and 1.4 apart; they are
+    // pulled in to at most 0.9 of twice the spacing apart, in order along the strand.
+    EXPECT_LE(engine::vec::length(corner.outPosition - corner.inPosition), 0.18f + 1e-5f);
+    EXPECT_LT(engine::vec::length(corner.middlePosition - corner.bonePosition), 0.1f);
+    for (size_t i = 1; i < rope.RingDescriptions.size(); ++i) {
+        const RopeRingDescription& d = *rope.RingDescriptions[i];
+        const Vec3 along = engine::vec::unit(d.bonePosition - d.previous->bonePosition);
+        EXPECT_GT(engine::vec::dot(d.middleForward, along), 0.f) << i;
+    }
+    // Away from the corner the run is straight: centres on the bones.
+    testing::expectVec(rope.RingDescriptions[2]->middlePosition, skeleton[2]);
+    testing::expectVec(rope.RingDescriptions[8]->middlePosition, skeleton[8]);
+}
+
+} // namespace
+} // namespace cream
