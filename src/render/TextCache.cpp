@@ -33,6 +33,27 @@ std::string firstExisting(std::initializer_list<const char*> paths) {
     return {};
 }
 
+/// The wrap width that keeps Latin words whole: a word wider than the line overflows it rather than
+/// being cut between letters. CJK text breaks between characters, as it should.
+int wholeWords(TTF_Font* f, const std::string& text, TextCache::Face face, int wrapPx) {
+    if (wrapPx <= 0 || face == TextCache::Face::Cjk)
+        return wrapPx;
+    int widest = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(" \n\t", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(f, text.substr(start, end - start).c_str(), &w, &h) == 0)
+                widest = std::max(widest, w);
+        }
+        start = end + 1;
+    }
+    return std::max(wrapPx, widest + 1);
+}
+
 } // namespace
 
 TextCache::TextCache() {
@@ -155,8 +176,8 @@ const TextCache::Rendered* TextCache::get(const std::string& text, int pixelSize
                                    : align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                : TTF_WRAPPED_ALIGN_CENTER);
         // Wrap length 0: lines break at newlines only.
-        SDL_Surface* s =
-            TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(wrapPx));
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                        Uint32(wholeWords(f, text, face, wrapPx)));
         TTF_SetFontOutline(f, 0);
         if (!s) {
             engine::Log::warning(std::string("text: cannot render a label: ") + TTF_GetError());

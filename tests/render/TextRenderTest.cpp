@@ -163,3 +163,33 @@ TEST_F(TextRenderTest, LongTextWrapsInsideItsRectangleAndAnOutlineSurroundsIt) {
     EXPECT_LE(hi, 420 + 6);
     EXPECT_GT(bottom - top, 2 * 40) << "more than one line of 40-pixel text";
 }
+
+TEST_F(TextRenderTest, AWordWiderThanItsRectangleStaysWhole) {
+    engine::Scene scene;
+    engine::Node& c = scene.createNode("canvas");
+    c.addComponent<engine::ui::Canvas>();
+    engine::Node& n = scene.createNode("label", &c);
+    n.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.5f}, {200.f, 400.f});
+    auto& t = n.addComponent<Text>();
+    t.text = "Strawberry";
+    t.fontSize = 80.f;
+    t.color = Color(1, 1, 1, 1);
+    engine::Scene empty;
+    auto& cam = addCamera(empty, {0, 0, -10}, Color(0, 0, 0, 1));
+    r->renderScene(empty, cam, target.get());
+    r->renderUi(scene, target.get());
+    const engine::RgbaImage img = r->readPixels(*target);
+    int lo = 540, hi = -1, top = 960, bottom = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y)[0] > 100) {
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_LT(bottom - top, 50) << "one line, not cut between letters";
+    EXPECT_LT(lo, 220) << "overflows the 100-pixel rectangle on both sides";
+    EXPECT_GT(hi, 320);
+    EXPECT_NEAR((lo + hi) / 2.0, 270.0, 4.0);
+}
