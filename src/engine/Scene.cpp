@@ -21,8 +21,9 @@ Scene::~Scene() {
     _routines.clear();
     _tweens->clear();
     _scheduler.clear();
-    for (auto& r : _roots)
-        destroyNow(*r);
+    // By index: an onDestroy may still make nodes while the scene goes.
+    for (size_t i = 0; i < _roots.size(); ++i)
+        destroyNow(*_roots[i]);
     _behaviours.clear();
     _startQueue.clear();
     _roots.clear();
@@ -163,11 +164,7 @@ namespace {
 template <class Fn>
 void guarded(const Component& c, const char* hook, Fn&& fn) {
     try {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Log::error(std::string("input handler failed: ") + e.what());
-        }
+        fn();
     } catch (const std::exception& e) {
         Log::error(std::string(hook) + " of a component on " + c.node().name() + " failed: " + e.what());
     }
@@ -318,12 +315,13 @@ void Scene::step(float realDt) {
     // 1. input
     auto input = std::move(_input);
     _input.clear();
-    for (auto& fn : input)
+    for (auto& fn : input) {
         try {
             fn();
         } catch (const std::exception& e) {
             Log::error(std::string("input handler failed: ") + e.what());
         }
+    }
     // 2. pending starts, 3. updates
     runStarts();
     runUpdates();

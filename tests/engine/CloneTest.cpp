@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -250,4 +251,26 @@ TEST_F(Clones, DestructionCallbacksMayAskForMoreDestruction) {
     EXPECT_EQ(trace.count("far.onDestroy"), 1);
     EXPECT_EQ(scene.rootCount(), 0);
     stepFrames(2);
+}
+
+namespace {
+// Leaves something behind when it goes, as effects often do.
+class Spawner : public engine::Behaviour {
+public:
+    void onDestroy() override {
+        for (int i = 0; i < 5; ++i)
+            scene().createNode("debris");
+    }
+};
+} // namespace
+
+TEST(SceneTeardown, HooksThatMakeNodesWhileTheSceneGoesAreSafe) {
+    auto scene = std::make_unique<engine::Scene>();
+    for (int i = 0; i < 4; ++i)
+        scene->createNode("spawner").addComponent<Spawner>();
+    scene->step(0.02f);
+    scene->find("spawner")->destroy();
+    scene->step(0.02f);
+    EXPECT_NE(scene->find("debris"), nullptr);
+    EXPECT_NO_THROW(scene.reset());
 }

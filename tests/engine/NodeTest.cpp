@@ -299,4 +299,8 @@ TEST_F(Nodes, ErrorsInHooksAreLoggedAndTheSceneKeepsGoing) {
     for (const char* fault : {"awake fault", "enable fault", "disable fault", "start fault", "update fault",
                               "destroy fault", "input fault"})
         EXPECT_GE(log.count(fault), 1) << fault;
+    // Each line names the hook and the node.
+    EXPECT_EQ(log.count("awake of a component on bad failed: awake fault"), 1);
+    EXPECT_EQ(log.count("destroy of a component on bad failed: destroy fault"), 1);
+    EXPECT_EQ(log.count("input handler failed: input fault"), 1);
 }
