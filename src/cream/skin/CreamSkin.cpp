@@ -40,11 +40,11 @@ constexpr float kCornerMargin = 0.9f;
 
 float cornerOffset(const Vec3& inSide, const Vec3& outSide, const Vec3& segmentIn, const Vec3& segmentOut) {
     const float separationSq = ropemath::lengthSq(outSide - inSide);
-    const float limit = 2.f * kCornerMargin *
-                        std::sqrt(std::min(ropemath::lengthSq(segmentIn), ropemath::lengthSq(segmentOut)));
-    if (separationSq <= limit * limit)
+    const float limitSq = 4.f * kCornerMargin * kCornerMargin *
+                          std::min(ropemath::lengthSq(segmentIn), ropemath::lengthSq(segmentOut));
+    if (separationSq <= limitSq)
         return 1.f;
-    return limit / std::sqrt(separationSq);
+    return std::sqrt(limitSq / separationSq);
 }
 
 bool isZero(const Vec3& v) {
@@ -124,10 +124,13 @@ const std::vector<Vec3>& CreamSkin::CleanStrand(const std::vector<Vec3>& transfo
 }
 
 const std::vector<Vec3>& CreamSkin::CalculateSideVectors(const std::vector<Vec3>& skeleton) {
-    _sideVectors.clear();
     const size_t n = skeleton.size();
-    if (n < 2)
+    if (n < 2) {
+        _sideVectors.clear();
         throw std::invalid_argument("invalid skeleton : too few rings.");
+    }
+    // Every entry is written below; resizing without clearing first keeps the old entries from
+    // being zeroed for nothing.
     _sideVectors.resize(n);
     Vec3* out = _sideVectors.data();
 
@@ -142,14 +145,20 @@ const std::vector<Vec3>& CreamSkin::CalculateSideVectors(const std::vector<Vec3>
     out[0] = side;
 
     // Interior points: carry the side vector by the turn of the skeleton, so the frame never twists.
+    // Rotations are linear, so making every step unit before the next rotation gives the direction
+    // of the carried vector without the intermediate divisions; the carried vector keeps its length
+    // (up to rounding), and each side vector is made unit on its own, off the chain of rotations.
     Vec3 incoming = normal;
+    Vec3 carried = side;
     for (size_t i = 1; i + 1 < n; ++i) {
         const Vec3 outgoing = rm::unit(skeleton[i + 1] - skeleton[i]);
-        side = rm::unit(rm::rotateFromTo(incoming, outgoing, side));
-        out[i] = side;
+        carried = rm::rotateFromTo(incoming, outgoing, carried);
+        out[i] = carried;
         incoming = outgoing;
     }
-    out[n - 1] = side;
+    for (size_t i = 1; i + 1 < n; ++i)
+        out[i] = rm::unit(out[i]);
+    out[n - 1] = n > 2 ? out[n - 2] : side;
     return _sideVectors;
 }
 
@@ -176,8 +185,8 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
     RopeRingDescription* D = _descriptionPool.data();
     _descriptionsUsed = n;
     for (size_t i = 0; i < n; ++i) {
+        // Every field is set by the steps below, so the entry is not cleared first.
         RopeRingDescription& d = D[i];
-        d = RopeRingDescription{};
         d.boneIndex = static_cast<int>(i);
         d.ringIndex = static_cast<int>(i);
         d.outSideVector = sideVectors[i];
@@ -466,17 +475,26 @@ int CreamSkin::ringPointCount() {
 }
 
 const std::vector<RopeRingPlacement>& CreamSkin::BuildAllRings(const RopeDescription& ropeDescription) {
-    _ropeRings.clear();
     // Every ring of one build has the same size; finding it also raises the errors of the ring
     // builders before any mesh is touched.
-    const int pointCount = ringPointCount();
+    int pointCount = 0;
+    try {
+        pointCount = ringPointCount();
+    } catch (...) {
+        _ropeRings.clear();
+        throw;
+    }
     const std::vector<RopeRingDescription*>& list = ropeDescription.RingDescriptions;
     const size_t count = list.size();
+    _ropeRings.resize(count); // every entry is written below
+    RopeRingPlacement* out = _ropeRings.data();
     for (size_t i = 0; i < count; ++i) {
         const RopeRingDescription& d = *list[i];
-        RopeRingPlacement ring;
+        RopeRingPlacement& ring = out[i];
         ring.ringDesc = &d;
         ring.pointCount = pointCount;
+        ring.isHeadCap = false;
+        ring.isTailCap = false;
         if (i == 0) {
             ring.pos = d.outPosition;
             ring.forward = d.outForward;
@@ -496,7 +514,6 @@ const std::vector<RopeRingPlacement>& CreamSkin::BuildAllRings(const RopeDescrip
             ring.sideVector = d.sideVector;
             ring.distance = d.middleDistanceFromRoot;
         }
-        _ropeRings.push_back(ring);
     }
     return _ropeRings;
 }

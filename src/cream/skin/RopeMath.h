@@ -73,7 +73,8 @@ inline Vec3 rotateFromTo(const Vec3& a, const Vec3& b, const Vec3& v) {
     if (d <= -1.f + 1e-6f || lengthSq(a) == 0.f || lengthSq(b) == 0.f)
         return fromTo(a, b) * v;
     const Vec3 c = cross(a, b);
-    return v * d + cross(c, v) + c * (dot(c, v) / (1.f + d));
+    const float k = 1.f / (1.f + d);
+    return v * d + cross(c, v) + c * (dot(c, v) * k);
 }
 
 } // namespace cream::ropemath

@@ -210,7 +210,7 @@ void TubeBench::writeObj(const engine::Mesh& mesh, const std::filesystem::path& 
 std::vector<Vec3> TubeBench::conicalSpiral(int count, float spacing) {
     std::vector<Vec3> points;
     points.reserve(size_t(std::max(count, 0)));
-    const double step = double(spacing) * 1.0005;
+    const double step = double(spacing) * 1.002;
     const double drop = 0.2;
     double theta = 0.0, y = 0.0;
     for (int i = 0; i < count; ++i) {

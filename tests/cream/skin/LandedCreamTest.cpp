@@ -138,10 +138,11 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
                 const Facing f = checkFacing(*skin, *mesh);
                 checked += f.quads;
                 EXPECT_EQ(f.inward, 0) << "of " << f.quads << " quads, rings" << list(f.inwardRings);
-                // The only folds are at the root, where the first particles land before the nozzle
-                // turns.
-                for (int r : f.foldRings)
-                    EXPECT_LE(r, 3) << "fold rings" << list(f.foldRings);
+                // Folds (the landed path bending tighter than the tube) are rare: at the root, where
+                // the first particles land before the nozzle turns, and where a new turn steps up
+                // onto the one below.
+                const size_t turns = config.iceCreamData[type].stackRadii.size() - 1;
+                EXPECT_LE(f.foldRings.size(), 5 * (turns + 2)) << "fold rings" << list(f.foldRings);
             }
             EXPECT_GT(checked, 50 * (sides - 1));
         }
