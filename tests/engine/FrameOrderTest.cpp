@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Random.h"
+
 #include "engine/DebugLines.h"
 #include "engine/SphereCollider.h"
 #include "engine/tween/Tween.h"
@@ -98,4 +100,46 @@ TEST_F(FrameOrder, DebugLinesAreDrawnAtLeastOnceThenAgeOnGameTime) {
     stepFrames(4, 0.02f);
     EXPECT_EQ(drawn, (std::vector<size_t>{2, 1, 1, 1, 1, 1, 1, 1, 0, 0}));
     EXPECT_TRUE(DebugLines::lines().empty());
+}
+
+namespace {
+// Draws random numbers from an update, a repeating call and a routine, and writes what it drew.
+class Drawer : public engine::Behaviour {
+public:
+    explicit Drawer(Trace* trace) : _trace(trace) {}
+    void start() override {
+        invokeRepeating(0.f, 0.02f,
+                        [this] { _trace->add("t" + std::to_string(engine::Random::range(0, 1000))); });
+        startRoutine(loop());
+    }
+    void update() override { _trace->add("u" + std::to_string(engine::Random::range(0, 1000))); }
+    Routine loop() {
+        for (;;) {
+            co_await engine::wait(engine::Random::range(0.01f, 0.1f));
+            _trace->add("r" + std::to_string(engine::Random::range(0, 1000)));
+        }
+    }
+
+private:
+    Trace* _trace;
+};
+
+std::vector<std::string> run(uint64_t seed) {
+    Trace t;
+    engine::Random::initState(seed);
+    engine::Scene s;
+    s.createNode("d").addComponent<Drawer>(&t);
+    const float frames[] = {1.f / 60.f, 0.05f, 1.f / 144.f, 0.2f};
+    for (int i = 0; i < 200; ++i)
+        s.step(frames[i % 4]);
+    return t.events;
+}
+} // namespace
+
+TEST(FixedStep, SameSeedAndFramesGiveTheSameRun) {
+    const auto a = run(1234);
+    const auto b = run(1234);
+    EXPECT_GT(a.size(), 600u);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, run(1235));
 }

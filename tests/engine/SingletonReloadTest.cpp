@@ -140,3 +140,57 @@ TEST_F(Reloads, ADuplicateSingletonMadeMidSceneGoesAtTheEndOfTheFrame) {
     c.addComponent<Relay>().id = 3;
     EXPECT_EQ(Relay::instance->id, 3);
 }
+
+namespace {
+class Ticker : public engine::Behaviour {
+public:
+    int calls = 0;
+    int steps = 0;
+    void start() override {
+        invokeRepeating(0.f, 0.1f, [this] { ++calls; });
+        startRoutine(loop());
+    }
+    engine::Routine loop() {
+        for (;;) {
+            co_await engine::wait(0.1f);
+            ++steps;
+        }
+    }
+};
+} // namespace
+
+TEST_F(Reloads, PersistentObjectsKeepTheirTimersAndRoutinesTheOthersLoseThem) {
+    Ticker* kept = nullptr;
+    Ref<Ticker> second;
+    int loads = 0;
+    scene.setSceneFactory([&](engine::Scene& s) {
+        Ticker& t = s.createNode("ticker").addComponent<Ticker>();
+        if (++loads == 1) {
+            kept = &t;
+            s.dontDestroyOnLoad(t.node());
+        } else if (loads == 2) {
+            second = &t;
+        }
+    });
+    scene.load();
+    stepFrames(1, 0.1f); // frame 1: kept starts, its first call is due at once
+    scene.requestReload();
+    stepFrames(1, 0.1f); // frame 2, then the reload
+    ASSERT_TRUE(second);
+    stepFrames(5, 0.1f); // frames 3 to 7
+    EXPECT_EQ(kept->calls, 7);
+    EXPECT_EQ(kept->steps, 6);
+    EXPECT_EQ(second->calls, 5);
+    EXPECT_EQ(scene.scheduler().count(), 2u);
+    EXPECT_EQ(scene.routines().count(), 2u);
+
+    scene.requestReload();
+    stepFrames(1, 0.1f); // frame 8, then the reload
+    EXPECT_FALSE(second);
+    EXPECT_EQ(kept->calls, 8);
+    // Next frame: the persistent ticker's call and routine and the new ticker's; the dropped ones are gone.
+    stepFrames(1, 0.1f);
+    EXPECT_EQ(kept->calls, 9);
+    EXPECT_EQ(scene.scheduler().count(), 2u);
+    EXPECT_EQ(scene.routines().count(), 2u);
+}
