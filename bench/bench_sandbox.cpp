@@ -35,8 +35,11 @@ void pourUpTo(content::SandboxScene& sandbox, int particles) {
     cream::PourHarness& pour = sandbox.pour();
     const float dt = 1.f / 60.f;
     int frame = 0;
+    if (particles <= 0)
+        return;
     pour.press(0);
-    while (pour.report().particles < particles) {
+    // The stack is tall enough for the target; a machine that completes early ends the pour anyway.
+    while (pour.report().particles < particles && !pour.machine().iceCreamCompleted) {
         // Every 4 s another tap joins or leaves, so the cream is spread over a few dozen strands.
         if (frame % 240 == 239) {
             const int phase = (frame / 240) % 4;
@@ -60,7 +63,7 @@ void BM_SandboxFrame(benchmark::State& state) {
     content::SandboxScene sandbox(config, content::SandboxScene::defaultLevel);
     const std::vector<float> radii = tallStack();
     sandbox.pour().machine().stackRadii = &radii;
-    pourUpTo(sandbox, 3000);
+    pourUpTo(sandbox, int(state.range(2)));
 
     render::WindowOptions wo;
     wo.width = int(state.range(0));
@@ -98,6 +101,8 @@ void BM_SandboxFrame(benchmark::State& state) {
     state.counters["upload_ms"] = upload / n;
     state.counters["draw_ms"] = draw / n;
     state.counters["ui_ms"] = ui / n;
+    state.counters["draw_calls"] = double(renderer.lastFrame().drawCalls);
+    state.counters["triangles"] = double(renderer.lastFrame().triangles);
     state.counters["particles"] = double(sandbox.pour().report().particles);
     state.counters["strands"] = double(sandbox.pour().report().strands);
     scene.setRenderHook({});
@@ -105,9 +110,13 @@ void BM_SandboxFrame(benchmark::State& state) {
 
 } // namespace
 
+// Picture width, height and particles poured; the empty scene shows what the shop itself costs.
 BENCHMARK(BM_SandboxFrame)
-    ->Args({540, 1170})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "particles"})
+    ->Args({540, 1170, 3000})
+    ->Args({1080, 1920, 3000})
+    ->Args({1080, 1920, 0})
+    ->Args({180, 390, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
