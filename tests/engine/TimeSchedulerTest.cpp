@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -135,9 +136,14 @@ TEST_F(Timing, RepeatingCallMakesFiftyCallsPerSecondAtAnyFrameRate) {
         for (int i = 0; i < c.frames; ++i)
             s.step(c.dt);
         ASSERT_EQ(int(owner.calls.size()), c.calls) << "game time " << s.time().time() - made;
-        // Within each frame the calls come in order; none is early.
-        for (size_t k = 1; k < owner.calls.size(); ++k)
-            EXPECT_LE(owner.calls[k - 1], owner.calls[k]);
+        // Call k is due 0.02 (k + 1) s after the timer was made: it comes in the first frame that reaches
+        // that time, never earlier and never a frame later.
+        const double gameDt = std::min(c.dt, c.maxDelta);
+        for (size_t k = 0; k < owner.calls.size(); ++k) {
+            const double due = made + 0.02 * double(k + 1);
+            EXPECT_GE(owner.calls[k], due - 1e-6) << k;
+            EXPECT_LT(owner.calls[k], due + gameDt + 1e-6) << k;
+        }
     }
     // Ten seconds at an uneven frame rate: still exactly 50 a second.
     engine::Scene s;
