@@ -180,12 +180,21 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
         _descriptionPool.resize(skeleton.size() + 2);
     list.reserve(skeleton.size() + 2);
 
-    // 1. Creation and links. The descriptions of the skeleton are the first n entries of the pool.
+    // The descriptions of the skeleton are the first n entries of the pool.
     const size_t n = skeleton.size();
     RopeRingDescription* D = _descriptionPool.data();
     _descriptionsUsed = n;
+    RopeRingDescription& first = D[0];
+    RopeRingDescription& last = D[n - 1];
+
+    // Steps 1 to 4 of a description read only its own fields and those of the descriptions before
+    // it, so they are made in one walk; likewise step 5 of a description and step 6 of the one before
+    // (which needs its successor's final in centre). The results are those of one walk per step.
+    float total = 0.f;
+    Vec3 prevOutSide(0.f), prevOut(0.f);
     for (size_t i = 0; i < n; ++i) {
-        // Every field is set by the steps below, so the entry is not cleared first.
+        // 1. Creation and links. Every field is set here or in the steps below, so the entry is not
+        // cleared first.
         RopeRingDescription& d = D[i];
         d.boneIndex = static_cast<int>(i);
         d.ringIndex = static_cast<int>(i);
@@ -194,17 +203,7 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
         d.previous = i > 0 ? &D[i - 1] : nullptr;
         d.next = i + 1 < n ? &D[i + 1] : nullptr;
         list.push_back(&d);
-    }
-    RopeRingDescription& first = D[0];
-    RopeRingDescription& last = D[n - 1];
 
-    // Steps 2 to 4 of a description read only its own fields and those of the descriptions before
-    // it, so they are made in one walk; likewise step 5 of a description and step 6 of the one before
-    // (which needs its successor's final in centre). The results are those of one walk per step.
-    float total = 0.f;
-    Vec3 prevOutSide(0.f), prevOut(0.f);
-    for (size_t i = 0; i < n; ++i) {
-        RopeRingDescription& d = D[i];
         const Vec3 bone = d.bonePosition;
         const Vec3 outSide = d.outSideVector;
         Vec3 in, middle, out;
