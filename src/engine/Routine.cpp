@@ -220,6 +220,10 @@ void RoutineRunner::prune() {
             s->handle.destroy();
             s->handle = {};
         }
+        // A routine and the nested one it waited on point at each other; break the pair or both
+        // states outlive the runner. Routines still waiting keep their own link and see `done`.
+        s->waitingOn.reset();
+        s->waiters.clear();
         return true;
     });
 }

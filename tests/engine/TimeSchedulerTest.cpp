@@ -230,19 +230,26 @@ TEST_F(Timing, CancelAndOwnerDestruction) {
 
 TEST_F(Timing, BadIntervalsDoNotHangTheFrame) {
     Clocked& a = scene.createNode("a").addComponent<Clocked>();
-    int nanCalls = 0, infCalls = 0, zeroCalls = 0;
-    a.invokeRepeating(0.f, std::numeric_limits<float>::quiet_NaN(), [&] { ++nanCalls; });
+    int infCalls = 0, zeroCalls = 0;
     a.invokeRepeating(0.05f, std::numeric_limits<float>::infinity(), [&] { ++infCalls; });
     a.invoke(std::numeric_limits<float>::quiet_NaN(), [&] { ++zeroCalls; });
     stepFrames(1, 0.01f);
-    // The smallest interval (0.1 ms) stands in for a meaningless one: a bounded number of calls.
-    EXPECT_GE(nanCalls, 100);
-    EXPECT_LE(nanCalls, 102);
-    EXPECT_EQ(zeroCalls, 1);
-    EXPECT_EQ(infCalls, 0); // an infinite interval still waits for its first delay, then never repeats
+    EXPECT_EQ(zeroCalls, 1); // a NaN delay counts as none
+    EXPECT_EQ(infCalls, 0);  // an infinite interval still waits for its first delay, then never repeats
     stepFrames(10, 0.01f);
     EXPECT_EQ(infCalls, 1);
     EXPECT_EQ(zeroCalls, 1);
+
+    // A NaN interval is a programmer's mistake: debug builds stop at the assertion. Release builds
+    // use the smallest interval (0.1 ms) instead of making calls for ever within one frame.
+    int nanCalls = 0;
+    EXPECT_DEBUG_DEATH(a.invokeRepeating(0.f, std::numeric_limits<float>::quiet_NaN(), [&] { ++nanCalls; }),
+                       "positive interval");
+#ifdef NDEBUG
+    stepFrames(1, 0.01f);
+    EXPECT_GE(nanCalls, 100);
+    EXPECT_LE(nanCalls, 102);
+#endif
 }
 
 TEST_F(Timing, ACallThatThrowsIsLoggedAndTheFrameGoesOn) {
