@@ -384,6 +384,18 @@ const RopeRing* CreamSkin::prepareOutline(const Mesh* mesh) {
         outlineMeshVertices = mesh->vertices();
         SortVertices(*outlineMeshVertices);
         outlineHullCenter = GetHullCenter(*outlineMeshVertices);
+        // What every ring needs of the fixed profile, worked out once: the plane normal, the
+        // direction of the first vertex, and each vertex's direction and distance from the centre.
+        const std::vector<Vec3>& v = *outlineMeshVertices;
+        _outlineNormal = CalculateHullForwardVector(v, outlineHullCenter);
+        _outlineFirst = rm::unit(v[0] - outlineHullCenter);
+        _outlineDirections.resize(v.size());
+        _outlineLengths.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            const Vec3 e = v[i] - outlineHullCenter;
+            _outlineDirections[i] = rm::unit(e);
+            _outlineLengths[i] = rm::length(e);
+        }
     }
     return outlineMeshVertices->empty() ? nullptr : &_ring;
 }
@@ -395,21 +407,18 @@ const RopeRing* CreamSkin::BuildRingMesh(const RopeRingDescription& ringDesc, co
         return nullptr;
     if (!prepareOutline(mesh))
         return nullptr;
-    const std::vector<Vec3>& v = *outlineMeshVertices;
-    const size_t n = v.size();
-    const Vec3 c = outlineHullCenter;
+    const size_t n = outlineMeshVertices->size();
 
-    const Vec3 h = CalculateHullForwardVector(v, c);
-    const engine::Quat q1 = rm::fromTo(h, forward);
-    const engine::Quat q2 = rm::fromTo(q1 * rm::unit(v[0] - c), rm::unit(sideVector));
-    const engine::Quat q = q2 * q1;
+    // q1 lays the profile's plane across the strand, q2 turns its first vertex onto the side vector.
+    const engine::Quat q1 = rm::fromTo(_outlineNormal, forward);
+    const engine::Quat q2 = rm::fromTo(q1 * _outlineFirst, rm::unit(sideVector));
+    const glm::mat3 turn = glm::mat3_cast(q2 * q1);
 
     _ring.clear();
     vertexPositions.clear();
     const float s = (isHeadCap || isTailCap) ? kCapRadius : radius;
     for (size_t i = 0; i < n; ++i) {
-        const Vec3 e = v[i] - c;
-        const Vec3 d = (q * rm::unit(e)) * s * rm::length(e) * outLineMeshRadiusMultiplier;
+        const Vec3 d = (turn * _outlineDirections[i]) * s * _outlineLengths[i] * outLineMeshRadiusMultiplier;
         const Vec3 point = pos + d;
         _ring.points.push_back(point);
         vertexPositions.push_back(point);

@@ -178,6 +178,12 @@ private:
     std::vector<RopeSegment> _segments;
     RopeRing _ring; ///< scratch ring of BuildRing
 
+    // Derived from the cached profile when it is prepared.
+    engine::Vec3 _outlineNormal{0.f};
+    engine::Vec3 _outlineFirst{0.f};
+    std::vector<engine::Vec3> _outlineDirections;
+    std::vector<float> _outlineLengths;
+
     // Circle table for the current `sides`: cosine and sine of each point's angle and its v.
     int _circleSides = 0;
     std::vector<float> _circleCos;
