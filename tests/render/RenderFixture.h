@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "engine/Camera.h"
@@ -98,6 +99,16 @@ inline engine::Camera& addCamera(engine::Scene& scene, engine::Vec3 position, en
 /// True when every channel of the pixel is within `tol` of the colour (0..255).
 inline bool near(const uint8_t* p, int r, int g, int b, int tol = 3) {
     return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+}
+
+/// Every GL error raised since the last call (GL_NO_ERROR when none): a call outside what the context
+/// offers shows up here even when the picture looks right.
+inline GLenum glErrors() {
+    GLenum first = GL_NO_ERROR;
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        if (first == GL_NO_ERROR)
+            first = e;
+    return first;
 }
 
 inline std::string px(const uint8_t* p) {

@@ -46,8 +46,10 @@ TEST_F(SceneRenderTest, UnlitQuadsLandWhereTheCameraSeesThem) {
         addMesh(scene, "quad", quadMesh(b.x0, b.y0, b.x1, b.y1), "Unlit",
                 Color(b.r / 255.f, b.g / 255.f, b.b / 255.f));
     auto target = std::make_shared<engine::RenderTexture>(kSize, kSize);
+    glErrors();
     r->renderScene(scene, cam, target.get());
     const engine::RgbaImage img = r->readPixels(*target);
+    EXPECT_EQ(glErrors(), GLenum(GL_NO_ERROR));
     ASSERT_EQ(img.width(), kSize);
     ASSERT_EQ(img.height(), kSize);
 
@@ -245,8 +247,11 @@ TEST_F(SceneRenderTest, TheSameShadersRunOnOpenGlEs3) {
             addMesh(scene, "quad", quadMesh(-2, -2, 2, 2), "Unlit", Color(1.f, 0.f, 0.f));
             auto& cream = addMesh(scene, "cream", quadMesh(-4, 3, 4, 4), "Cream", Color(1, 1, 1));
             cream.getComponent<engine::MeshRenderer>()->material->setFloat("_Cull", 0.f);
+            glErrors();
             esRenderer.renderFrame(scene);
             img = esRenderer.readScreen();
+            esRenderer.present();
+            EXPECT_EQ(glErrors(), GLenum(GL_NO_ERROR)) << "OpenGL ES 3.0 refused a call";
         } catch (const std::exception& e) {
             error = e.what();
         }

@@ -179,7 +179,9 @@ TEST_F(UiRenderTest, AlphaGroupsTintsSpritesAndRoundedCorners) {
     round.cornerRadius = 100.f;
 
     auto target = std::make_shared<engine::RenderTexture>(540, 960);
+    glErrors();
     engine::RgbaImage img = draw(scene, *target);
+    EXPECT_EQ(glErrors(), GLenum(GL_NO_ERROR));
     // Reference y 0..200 is pixels 860..960 from the top at half scale.
     EXPECT_TRUE(near(img.pixel(50, 910), 128, 128, 128, 3)) << px(img.pixel(50, 910));
     EXPECT_TRUE(near(img.pixel(200, 910), 128, 64, 255, 3)) << px(img.pixel(200, 910));
