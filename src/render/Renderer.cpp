@@ -139,13 +139,17 @@ void Renderer::bindTarget(engine::RenderTexture* target, glm::ivec2& size) {
 }
 
 void Renderer::renderFrame(const engine::Scene& scene) {
-    std::vector<const engine::Camera*> cameras;
+    std::vector<const engine::Camera*> cameras, targeted;
     for (engine::Node* root : scene.roots())
         for (const engine::Camera* c : root->getComponentsInChildren<engine::Camera>())
-            if (c->enabled() && !c->targetTexture)
-                cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+            if (c->enabled())
+                (c->targetTexture ? targeted : cameras).push_back(c);
+    const auto byDepth = [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; };
+    std::stable_sort(cameras.begin(), cameras.end(), byDepth);
+    std::stable_sort(targeted.begin(), targeted.end(), byDepth);
+    // Pictures in render textures first, so that anything showing them this frame shows them fresh.
+    for (const engine::Camera* c : targeted)
+        renderScene(scene, *c, nullptr);
     if (cameras.empty()) {
         // Nothing looks at the scene: a plain background under the UI.
         glm::ivec2 size;

@@ -41,8 +41,9 @@ public:
     /// Size of the screen picture in pixels (the window's drawable size).
     glm::ivec2 screenSize() const;
 
-    /// One whole frame to the screen: the cameras without a target texture in order of depth, then the
-    /// UI. Cameras with a target texture draw only when asked (Camera::render).
+    /// One whole frame: every enabled camera with a target texture draws into it, then the cameras
+    /// without one draw to the screen, each group in order of depth, then the UI goes on top. Disable
+    /// a camera to draw it only when asked (Camera::render).
     void renderFrame(const engine::Scene& scene);
     /// Draws the scene through one camera: into `target` when given, else into the camera's target
     /// texture, else to the screen. Nodes on layers outside the camera's culling mask are skipped.

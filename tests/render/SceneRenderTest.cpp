@@ -221,6 +221,17 @@ TEST_F(SceneRenderTest, CameraRendersItselfIntoItsTargetAndThePictureSurvivesPng
     EXPECT_EQ(sprite->texture->image(), img);
     EXPECT_EQ(sprite->pivot, engine::Vec2(0.f, 0.f));
 
+    // A whole frame refreshes enabled cameras' targets too; a disabled camera keeps its last picture.
+    cam.backgroundColor = Color(0.f, 1.f, 0.f);
+    r->renderFrame(scene);
+    EXPECT_TRUE(near(cam.targetTexture->readPixels().pixel(1, 1), 0, 255, 0, 2));
+    cam.setEnabled(false);
+    cam.backgroundColor = Color(1.f, 0.f, 1.f);
+    r->renderFrame(scene);
+    EXPECT_TRUE(near(cam.targetTexture->readPixels().pixel(1, 1), 0, 255, 0, 2));
+    cam.setEnabled(true);
+    r->present();
+
     // After a resize the next picture has the new size.
     cam.targetTexture->resize(20, 50);
     cam.render();
