@@ -201,3 +201,21 @@ TEST_F(UiRenderTest, AlphaGroupsTintsSpritesAndRoundedCorners) {
     // Disabled tint (0.78, alpha 0.5) over black.
     EXPECT_TRUE(near(img.pixel(200, 910), 99, 99, 99, 4)) << px(img.pixel(200, 910));
 }
+
+TEST_F(UiRenderTest, ARenderTextureShowsUprightInAnImage) {
+    // A camera picture with red above green, shown by a UI image over the whole target.
+    engine::Scene scene;
+    auto& cam = addCamera(scene, {0, 0, -10}, Color(0, 0, 0, 1));
+    addMesh(scene, "top", quadMesh(-20, 0, 20, 20), "Unlit", Color(1, 0, 0));
+    addMesh(scene, "bottom", quadMesh(-20, -20, 20, 0), "Unlit", Color(0, 1, 0));
+    cam.targetTexture = std::make_shared<engine::RenderTexture>(64, 64);
+    cam.setEnabled(false); // drawn on demand only
+    cam.render();
+    engine::Node& c = canvas(scene);
+    Image& img = image(scene, c, {0.f, 0.f}, {1080.f, 1920.f}, Color(1, 1, 1));
+    img.sprite = std::make_shared<engine::Sprite>(cam.targetTexture);
+    auto target = std::make_shared<engine::RenderTexture>(108, 192);
+    const engine::RgbaImage pic = draw(scene, *target);
+    EXPECT_TRUE(near(pic.pixel(54, 20), 255, 0, 0)) << px(pic.pixel(54, 20));
+    EXPECT_TRUE(near(pic.pixel(54, 170), 0, 255, 0)) << px(pic.pixel(54, 170));
+}
