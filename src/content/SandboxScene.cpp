@@ -336,9 +336,9 @@ void SandboxScene::buildMachine() {
                 for (int i = 0; i <= 12; ++i) {
                     const float a = 3.14159265f * (float(i) / 12.f - 0.5f);
                     knob.push_back({0.001f + 0.2f * std::cos(a) * (1.f + 0.4f * (a > 0 ? 1.f : 0.f)),
-                                    0.95f + 0.26f * std::sin(a)});
+                                    0.62f + 0.24f * std::sin(a)});
                 }
-                knob.insert(knob.begin(), {{0.001f, 0.f}, {0.09f, 0.f}, {0.07f, 0.7f}, {0.12f, 0.78f}});
+                knob.insert(knob.begin(), {{0.001f, 0.f}, {0.09f, 0.f}, {0.07f, 0.4f}, {0.12f, 0.46f}});
                 mf->mesh = MeshShapes::lathe(knob, 24);
             }
             if (auto* mr = handle.getComponent<engine::MeshRenderer>()) {
@@ -463,7 +463,7 @@ void SandboxScene::buildHud() {
 
     // Stack progress: a pill that fills with the laid turns.
     Node& bar =
-        uiNode(s, "progress", &hud, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {560.f, 60.f}, {0.f, -232.f});
+        uiNode(s, "progress", &hud, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {560.f, 60.f}, {0.f, -224.f});
     roundedImage(bar, Color(0.45f, 0.25f, 0.2f, 0.35f), 32.f);
     Node& fillNode = uiNode(s, "progressFill", &bar, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {-12.f, -12.f});
     auto& fill = roundedImage(fillNode, Color(1.f, 0.78f, 0.3f, 1.f), 26.f);
