@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,7 +30,13 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
     case RunOptions::Command::Sandbox:
     case RunOptions::Command::Game:
         // Until the full game exists, the game is the pour sandbox.
-        return SandboxApp::run(options, out, err);
+        try {
+            return SandboxApp::run(options, out, err);
+        } catch (const std::exception& e) {
+            // A failure of the display or the GPU mid-run ends the program with its reason, not a crash.
+            err << Edition::programName << ": " << e.what() << "\n";
+            return 1;
+        }
     }
     return 2;
 }
