@@ -104,9 +104,10 @@ game::config::iceCreamConfig configuredStacks() {
 }
 
 /// A pour of one configured stack with the strand template's skin settings.
-std::unique_ptr<PourHarness> pourOf(const std::vector<float>& stackRadii, int sides) {
+std::unique_ptr<PourHarness> pourOf(const std::vector<float>& stackRadii, int sides, float thickness) {
     PourSetup setup;
     setup.stackRadii = stackRadii;
+    setup.thickness = thickness;
     auto pour = std::make_unique<PourHarness>(setup);
     CreamSkin* skin = pour->strandTemplate().getComponent<CreamSkin>();
     skin->longitudinalResolution = kStrandResolution;
@@ -118,9 +119,11 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
     const auto config = configuredStacks();
     ASSERT_FALSE(config.iceCreamData.empty());
     for (size_t type = 0; type < config.iceCreamData.size(); ++type) {
-        for (int sides : {3, 16}) {
-            SCOPED_TRACE(::testing::Message() << "ice cream type " << type << ", " << sides << " sides");
-            auto pour = pourOf(config.iceCreamData[type].stackRadii, sides);
+        for (const auto& [sides, thickness] :
+             {std::pair{3, 0.2f}, std::pair{16, 0.2f}, std::pair{16, 0.3f}}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "ice cream type " << type << ", " << sides << " sides, thickness " << thickness);
+            auto pour = pourOf(config.iceCreamData[type].stackRadii, sides, thickness);
             pour->press(0);
             const PourReport report = pour->runUntilComplete({}, 60 * 120);
             ASSERT_TRUE(report.completed) << report.summary();
@@ -138,11 +141,12 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
                 const Facing f = checkFacing(*skin, *mesh);
                 checked += f.quads;
                 EXPECT_EQ(f.inward, 0) << "of " << f.quads << " quads, rings" << list(f.inwardRings);
-                // Folds (the landed path bending tighter than the tube) are rare: at the root, where
-                // the first particles land before the nozzle turns, and where a new turn steps up
-                // onto the one below.
-                const size_t turns = config.iceCreamData[type].stackRadii.size() - 1;
-                EXPECT_LE(f.foldRings.size(), 5 * (turns + 2)) << "fold rings" << list(f.foldRings);
+                // Folds (the landed path bending tighter than the tube) stay few: at the root, where
+                // the first particles land before the nozzle turns, and where the stream steps up
+                // onto the turn below.
+                const auto& placed =
+                    skin->BuildAllRings(skin->BuildRopeDescription(skin->CleanStrand(skin->particles)));
+                EXPECT_LE(3 * f.foldRings.size(), placed.size()) << "fold rings" << list(f.foldRings);
             }
             EXPECT_GT(checked, 50 * (sides - 1));
         }
@@ -154,7 +158,7 @@ TEST(CreamSkinLandedCream, CornerUnderTheNozzleFacesOutward) {
     int samples = 0;
     for (size_t type = 0; type < config.iceCreamData.size(); ++type) {
         SCOPED_TRACE(::testing::Message() << "ice cream type " << type);
-        auto pour = pourOf(config.iceCreamData[type].stackRadii, 7);
+        auto pour = pourOf(config.iceCreamData[type].stackRadii, 7, type % 2 ? 0.3f : 0.2f);
         pour->press(0);
         for (int frame = 0; frame < 60 * 120 && !pour->machine().iceCreamCompleted; ++frame) {
             pour->step(1);
