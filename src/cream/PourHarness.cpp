@@ -186,7 +186,9 @@ PourReport PourHarness::report() const {
     PourReport r;
     r.frames = _frames;
     r.turns = _dispenser->dispenserRotations;
-    r.portions = _controller->portions;
+    // A pour whose controller has gone reports no portions and no level end.
+    if (_controller)
+        r.portions = _controller->portions;
     r.strands = int(_dispenser->strands.size());
     for (const CreamStrand& strand : _dispenser->strands) {
         for (const auto& p : strand.Particles) {
@@ -196,7 +198,8 @@ PourReport PourHarness::report() const {
         }
     }
     r.completed = _machine->iceCreamCompleted;
-    r.levelCompletedStarts = _controller->levelCompletedStarts;
+    if (_controller)
+        r.levelCompletedStarts = _controller->levelCompletedStarts;
     r.armRadius = _dispenser->armRadius;
     r.height = _dispenser->height;
     return r;

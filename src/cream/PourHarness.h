@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "cream/PourRecorder.h"
 #include "engine/Material.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "game/config/flavorConfig.h"
 
@@ -15,7 +17,6 @@ namespace cream {
 class CreamDispenser;
 class CreamMachine;
 class CreamRenderer;
-class PourRecorder;
 
 /// The scene values of a pour without the game. Defaults give a small cone-sized stack.
 struct PourSetup {
@@ -116,7 +117,7 @@ private:
     CreamDispenser* _dispenser = nullptr;
     CreamMachine* _machine = nullptr;
     CreamRenderer* _renderer = nullptr;
-    PourRecorder* _controller = nullptr;
+    engine::Ref<PourRecorder> _controller; ///< weak: a test may take the controller away
     engine::Node* _particleTemplate = nullptr;
     engine::Node* _strandTemplate = nullptr;
     int _frames = 0;
