@@ -626,7 +626,10 @@ std::shared_ptr<Mesh> CreamSkin::BuildMesh(const engine::Node& space,
 
     engine::MeshFilter* holder = _mMeshFilter ? _mMeshFilter.get() : getComponent<engine::MeshFilter>();
     std::shared_ptr<Mesh> mesh = holder ? holder->mesh : nullptr;
-    if (mesh) {
+    // Only a mesh this skin made is refilled. A mesh it did not make may be shared: clones of a
+    // strand template share the template's mesh, and refilling it would draw every strand's tube
+    // into one mesh. Such a mesh is left alone and the skin makes its own, as when there is none.
+    if (mesh && mesh == _ownMesh.lock()) {
         try {
             fillMesh(*mesh, affine, rings, segments);
             _indexedMesh = mesh;
@@ -638,6 +641,7 @@ std::shared_ptr<Mesh> CreamSkin::BuildMesh(const engine::Node& space,
     mesh = std::make_shared<Mesh>();
     fillMesh(*mesh, affine, rings, segments);
     _indexedMesh = mesh;
+    _ownMesh = mesh;
     return mesh;
 }
 

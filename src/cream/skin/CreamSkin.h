@@ -113,8 +113,9 @@ public:
                                   bool isHeadCap, bool isTailCap, const engine::Mesh* mesh);
     /// The quads between consecutive rings. Returns the skin's segment list, refilled.
     const std::vector<RopeSegment>& GetRopeSegments(const std::vector<RopeRingPlacement>& rings);
-    /// Fills the holder's mesh (or, when there is none or filling it fails, a new one) with the rings
-    /// and quads in the local space of `space`, and returns it.
+    /// Fills the holder's mesh with the rings and quads in the local space of `space`, and returns
+    /// it. A new mesh is made instead when the holder has none, holds a mesh this skin did not make
+    /// (which may be shared with other strands), or filling fails.
     std::shared_ptr<engine::Mesh> BuildMesh(const engine::Node& space,
                                             const std::vector<RopeRingPlacement>& rings,
                                             const std::vector<RopeSegment>& segments);
@@ -189,6 +190,8 @@ private:
     std::vector<float> _circleCos;
     std::vector<float> _circleSin;
     std::vector<float> _circleV;
+
+    std::weak_ptr<engine::Mesh> _ownMesh; ///< the mesh this skin made and refills
 
     // What the index list of the last filled mesh holds, so that an unchanged prefix is kept.
     std::weak_ptr<engine::Mesh> _indexedMesh;

@@ -328,20 +328,34 @@ TEST(CreamSkinMesh, FirstBuildMakesAMeshLaterBuildsRefillIt) {
     }
 }
 
-TEST(CreamSkinMesh, RefillDropsColoursAndOtherSubMeshes) {
-    SkinFixture f;
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->setVertices({Vec3(0.f), Vec3(1.f), Vec3(2.f)});
-    mesh->setColors({glm::vec4(1.f), glm::vec4(1.f), glm::vec4(1.f)});
-    mesh->setIndices({0, 1, 2}, engine::MeshTopology::Triangles, 0);
-    mesh->setIndices({2, 1, 0}, engine::MeshTopology::Triangles, 1);
-    f.holder.mesh = mesh;
-    f.skin.particles = alongX({0.f, 1.f});
-    EXPECT_EQ(f.skin.Generate(), mesh);
-    EXPECT_TRUE(mesh->colors().empty());
-    EXPECT_EQ(mesh->subMeshCount(), 1);
-    EXPECT_EQ(mesh->topology(0), engine::MeshTopology::Quads);
-    EXPECT_EQ(mesh->vertices().size(), 16u);
+TEST(CreamSkinMesh, AMeshItDidNotMakeIsLeftAlone) {
+    // Strands cloned from a template share the template's mesh: each skin makes its own instead of
+    // drawing into the shared one.
+    engine::Scene scene;
+    engine::Node& strandTemplate = scene.createTemplate("strand");
+    auto shared = std::make_shared<engine::Mesh>();
+    shared->setVertices({Vec3(0.f), Vec3(1.f), Vec3(2.f)});
+    shared->setIndices({0, 1, 2}, engine::MeshTopology::Triangles);
+    strandTemplate.addComponent<engine::MeshFilter>().mesh = shared;
+    strandTemplate.addComponent<CreamSkin>().updateFrequency = 1;
+    engine::Node& a = scene.instantiate(strandTemplate);
+    engine::Node& b = scene.instantiate(strandTemplate);
+    a.getComponent<CreamSkin>()->particles = alongX({0.f, 1.f});
+    b.getComponent<CreamSkin>()->particles = alongX({0.f, 1.f, 2.f});
+    scene.step(1.f / 60.f);
+    const auto meshA = a.getComponent<engine::MeshFilter>()->mesh;
+    const auto meshB = b.getComponent<engine::MeshFilter>()->mesh;
+    EXPECT_NE(meshA, shared);
+    EXPECT_NE(meshB, shared);
+    EXPECT_NE(meshA, meshB);
+    EXPECT_EQ(shared->vertices().size(), 3u);
+    EXPECT_EQ(shared->topology(0), engine::MeshTopology::Triangles);
+    EXPECT_EQ(meshA->vertices().size(), 16u);
+    EXPECT_EQ(meshB->vertices().size(), 20u);
+    // From then on each skin refills its own mesh.
+    scene.step(1.f / 60.f);
+    EXPECT_EQ(a.getComponent<engine::MeshFilter>()->mesh, meshA);
+    EXPECT_EQ(b.getComponent<engine::MeshFilter>()->mesh, meshB);
 }
 
 } // namespace
