@@ -242,37 +242,35 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
         prevOut = out;
     }
 
-    // 6. Forward directions of description i, given the final centres of it and its neighbours.
-    const auto forwards = [n](RopeRingDescription& d, size_t i, const Vec3& prevOutFinal,
-                              const Vec3& nextIn) {
+    // 6. Forward directions. The direction from a description's out centre to the next one's in
+    // centre is both the out direction of the one and the in direction of the next, so each link
+    // is made unit once: link[i] = unit(D[i].in - D[i - 1].out), taken after step 5 of D[i].
+    const auto forwards = [n](RopeRingDescription& d, size_t i, const Vec3& linkIn, const Vec3& linkOut) {
         if (i == 0) {
-            const Vec3 f = rm::unit(nextIn - d.outPosition);
-            d.inForward = d.middleForward = d.outForward = f;
+            d.inForward = d.middleForward = d.outForward = linkOut;
         } else if (i == n - 1) {
-            const Vec3 f = rm::unit(d.inPosition - prevOutFinal);
-            d.inForward = d.middleForward = d.outForward = f;
+            d.inForward = d.middleForward = d.outForward = linkIn;
         } else {
-            const Vec3 outForward = rm::unit(nextIn - d.outPosition);
-            const Vec3 inForward = rm::unit(d.inPosition - prevOutFinal);
             const Vec3 middleForward = rm::unit(d.outPosition - d.inPosition);
-            d.outForward = outForward;
+            d.outForward = linkOut;
             // unit() of a unit-or-zero vector is zero exactly when the vector is zero, so the test
             // "unit(f) equals zero" is a test for the zero vector.
-            d.inForward = isZero(inForward) ? outForward : inForward;
-            d.middleForward = isZero(middleForward) ? outForward : middleForward;
+            d.inForward = isZero(linkIn) ? linkOut : linkIn;
+            d.middleForward = isZero(middleForward) ? linkOut : middleForward;
         }
     };
-    Vec3 outBefore(0.f); // final out centre of description i - 2
+    Vec3 linkBefore(0.f); // link into description i - 1
     for (size_t i = 1; i < n; ++i) {
         // 5. In/out order: the in centre is the one nearer the previous ring (distances stay).
         RopeRingDescription& d = D[i];
         const Vec3 prevOutFinal = D[i - 1].outPosition;
         if (rm::lengthSq(d.inPosition - prevOutFinal) > rm::lengthSq(d.outPosition - prevOutFinal))
             std::swap(d.inPosition, d.outPosition);
-        forwards(D[i - 1], i - 1, outBefore, d.inPosition);
-        outBefore = prevOutFinal;
+        const Vec3 link = rm::unit(d.inPosition - prevOutFinal);
+        forwards(D[i - 1], i - 1, linkBefore, link);
+        linkBefore = link;
     }
-    forwards(D[n - 1], n - 1, outBefore, Vec3(0.f));
+    forwards(D[n - 1], n - 1, linkBefore, Vec3(0.f));
 
     // 7. Debug lines.
     if (debugMode) {
