@@ -119,12 +119,13 @@ std::string formatIntList(const std::vector<int>& values) {
     return text + "]";
 }
 
-/// Escapes backslashes and control bytes so that a text stays on one dump line.
-std::string escaped(std::string_view text) {
+/// Escapes line breaks, tabs and other control bytes (and, with `backslashes`, the backslash itself) so
+/// that a text stays on one line.
+std::string escapeControls(std::string_view text, bool backslashes) {
     std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\')
+        if (c == '\\' && backslashes)
             out += "\\\\";
         else if (c == '\t')
             out += "\\t";
@@ -140,6 +141,11 @@ std::string escaped(std::string_view text) {
             out += c;
     }
     return out;
+}
+
+/// A text made safe for one dump line; backslashes are escaped too, so the line reads back unambiguously.
+std::string escaped(std::string_view text) {
+    return escapeControls(text, true);
 }
 
 std::string pictureSize(const std::vector<uint8_t>& png) {
@@ -190,10 +196,14 @@ void expectCount(const std::string& command, const std::vector<std::string>& wor
                          (count == 1 ? "" : "s"));
 }
 
-void checkKeyForType(const std::string& command, const std::string& key, SaveValueType type) {
+void checkKey(const std::string& command, const std::string& key) {
     if (key.empty())
         throw UsageError(command +
                          ": the key is empty (expected a key such as money or galleryData_0?tag=coneID)");
+}
+
+void checkKeyForType(const std::string& command, const std::string& key, SaveValueType type) {
+    checkKey(command, key);
     if (SaveStore::isImageKey(key) != (type == SaveValueType::Image))
         throw UsageError(command + ": key " + inQuotes(key) +
                          (type == SaveValueType::Image
@@ -280,23 +290,7 @@ Save parseSet(const std::string& key, SaveValueType type, const std::string& val
 /// A message made safe for one line of the error stream: line breaks and other control bytes are escaped
 /// (keys and paths may hold them, and SQLite's check reports span several lines).
 std::string oneLine(std::string_view message) {
-    std::string out;
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (byte < 0x20 || byte == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            out += hex;
-        } else
-            out += c;
-    }
-    return out;
+    return escapeControls(message, false);
 }
 
 } // namespace
@@ -367,9 +361,8 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         } else {
             expectCount(command, words, 1, 1, (command + " KEY").c_str());
         }
-        if (command != "dump" && words[0].empty())
-            throw UsageError(command + ": the key is empty (expected a key such as money or "
-                                       "galleryData_0?tag=coneID)");
+        if (command != "dump")
+            checkKey(command, words[0]);
 
         std::filesystem::path folder;
         try {
