@@ -88,8 +88,7 @@ std::unique_ptr<Node> Scene::cloneTree(const Node& original, Node* parent, Clone
     return node;
 }
 
-Node& Scene::instantiate(const Node& original, Node* parent) {
-    std::vector<Node*> created;
+Node& Scene::attachClone(const Node& original, Node* parent, std::vector<Node*>& created) {
     std::unique_ptr<Node> root;
     {
         CloneContext ctx;
@@ -101,7 +100,11 @@ Node& Scene::instantiate(const Node& original, Node* parent) {
         parent->_children.push_back(std::move(root));
     else
         _roots.push_back(std::move(root));
-    n.updateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
+    return n;
+}
+
+void Scene::wakeClone(Node& root, Node* parent, const std::vector<Node*>& created) {
+    root.updateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
     // Only now, with every reference pointing into the clone, do the clone's components come alive.
     // By index: awake may add components to its own node (they activate themselves).
     for (Node* c : created)
@@ -110,33 +113,22 @@ Node& Scene::instantiate(const Node& original, Node* parent) {
     for (Node* c : created)
         for (size_t i = 0, k = c->_components.size(); i < k; ++i)
             activate(*c->_components[i]);
+}
+
+Node& Scene::instantiate(const Node& original, Node* parent) {
+    std::vector<Node*> created;
+    Node& n = attachClone(original, parent, created);
+    wakeClone(n, parent, created);
     return n;
 }
 
 Node& Scene::instantiate(const Node& original, const Vec3& position, const Quat& rotation, Node* parent) {
-    // Place the clone before its components wake, so that awake and start see the final placement.
     std::vector<Node*> created;
-    std::unique_ptr<Node> root;
-    {
-        CloneContext ctx;
-        root = cloneTree(original, parent, ctx, created);
-        ctx.remap();
-    }
-    Node& n = *root;
-    if (parent)
-        parent->_children.push_back(std::move(root));
-    else
-        _roots.push_back(std::move(root));
+    Node& n = attachClone(original, parent, created);
+    // Place the clone before its components wake, so that awake and start see the final placement.
     n.setPosition(position);
     n.setRotation(rotation);
-    n.updateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
-    // By index: awake may add components to its own node (they activate themselves).
-    for (Node* c : created)
-        for (size_t i = 0, k = c->_components.size(); i < k; ++i)
-            registerComponent(*c->_components[i]);
-    for (Node* c : created)
-        for (size_t i = 0, k = c->_components.size(); i < k; ++i)
-            activate(*c->_components[i]);
+    wakeClone(n, parent, created);
     return n;
 }
 

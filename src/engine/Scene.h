@@ -120,6 +120,11 @@ private:
     void reloadNow();
     std::unique_ptr<Node> cloneTree(const Node& original, Node* parent, class CloneContext& ctx,
                                     std::vector<Node*>& created);
+    /// Clones `original` under `parent` (or at the root) with every reference remapped; nothing of the
+    /// clone is awake yet. `created` receives every node of the clone.
+    Node& attachClone(const Node& original, Node* parent, std::vector<Node*>& created);
+    /// Brings the attached clone to life: its activity under `parent`, then awake and enable.
+    void wakeClone(Node& root, Node* parent, const std::vector<Node*>& created);
 
     std::vector<std::unique_ptr<Node>> _roots;
     std::vector<std::unique_ptr<Node>> _templates;
