@@ -155,17 +155,23 @@ void RoutineRunner::finish(const std::shared_ptr<RoutineState>& s) {
     }
 }
 
+bool RoutineRunner::settled(const std::shared_ptr<RoutineState>& s) {
+    if (s->done)
+        return true;
+    if (!s->owner->alive) {
+        finish(s);
+        return true;
+    }
+    return false;
+}
+
 void RoutineRunner::step(float dt) {
     const int64_t frame = _time.frameCount();
     const size_t n = _states.size();
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RoutineState> s = _states[i];
-        if (s->done)
+        if (settled(s))
             continue;
-        if (!s->owner->alive) {
-            finish(s);
-            continue;
-        }
         if (s->waitingOn && s->waitingOn->done) {
             resume(s); // the routine it waited for was stopped
             continue;
@@ -193,12 +199,8 @@ void RoutineRunner::endOfFrame() {
     const size_t n = _states.size();
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<RoutineState> s = _states[i];
-        if (s->done)
+        if (settled(s))
             continue;
-        if (!s->owner->alive) {
-            finish(s);
-            continue;
-        }
         if (s->wait == RoutineWait::EndOfFrame)
             resume(s);
     }

@@ -162,6 +162,8 @@ private:
     friend struct RoutineState;
     void resume(const std::shared_ptr<RoutineState>& s);
     void finish(const std::shared_ptr<RoutineState>& s);
+    /// True when the routine no longer runs: it had finished, or its owner is gone (it is finished now).
+    bool settled(const std::shared_ptr<RoutineState>& s);
     void prune();
 
     const Time& _time;
