@@ -313,22 +313,20 @@ void CreamDispenser::CreateCreamStrand() {
 }
 
 void CreamDispenser::pressTap(int k) {
-    if (k < 0 || k >= int(taps.size()))
-        return;
-    if (engine::Node* tap = taps[size_t(k)].get())
-        restart(_tapTweens[size_t(k)], engine::tween::rotateTo(*tap, kPressedTapAngles, kTapTurnTime));
-    if (engine::Node* btn = tapBtns[size_t(k)].get())
-        restart(_tapBtnTweens[size_t(k)],
-                engine::tween::localMoveYTo(*btn, kPressedButtonY, kButtonMoveTime));
+    moveTap(k, kPressedTapAngles, kPressedButtonY);
 }
 
 void CreamDispenser::raiseTap(int k) {
+    moveTap(k, kRaisedTapAngles, kRaisedButtonY);
+}
+
+void CreamDispenser::moveTap(int k, const engine::Vec3& tapAngles, float buttonY) {
     if (k < 0 || k >= int(taps.size()))
         return;
     if (engine::Node* tap = taps[size_t(k)].get())
-        restart(_tapTweens[size_t(k)], engine::tween::rotateTo(*tap, kRaisedTapAngles, kTapTurnTime));
+        restart(_tapTweens[size_t(k)], engine::tween::rotateTo(*tap, tapAngles, kTapTurnTime));
     if (engine::Node* btn = tapBtns[size_t(k)].get())
-        restart(_tapBtnTweens[size_t(k)], engine::tween::localMoveYTo(*btn, kRaisedButtonY, kButtonMoveTime));
+        restart(_tapBtnTweens[size_t(k)], engine::tween::localMoveYTo(*btn, buttonY, kButtonMoveTime));
 }
 
 void CreamDispenser::raiseTapsNotInPair() {

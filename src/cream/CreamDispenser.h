@@ -125,6 +125,8 @@ public:
 private:
     void pressTap(int k);
     void raiseTap(int k);
+    /// Turns tap slot k to `tapAngles` and slides its button to `buttonY`, replacing any move under way.
+    void moveTap(int k, const engine::Vec3& tapAngles, float buttonY);
     void raiseTapsNotInPair();
     bool inPair(int slot) const;
     int flavorOfSlot(int slot) const;
