@@ -37,6 +37,20 @@ void operator delete(void* p, std::size_t) noexcept {
 
 using namespace engine;
 
+// Steps one frame to let everything start, then times one frame an iteration and counts its allocations.
+static void timeFrames(benchmark::State& state, Scene& scene) {
+    scene.step(1.f / 60.f);
+    long allocations = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        const long before = gAllocations.load();
+        scene.step(1.f / 60.f);
+        allocations += gAllocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+
 // N endless looping tweens of mixed kinds (moves, scales, rotations, values) stepped frame by frame.
 static void BM_StepTweens(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -59,18 +73,9 @@ static void BM_StepTweens(benchmark::State& state) {
             tween::value(owner, scene, 0.f, 1.f, 0.5f, [&sink](float v) { sink += v; }).loops(-1);
         }
     }
-    scene.step(1.f / 60.f);
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const long before = gAllocations.load();
-        scene.step(1.f / 60.f);
-        allocations += gAllocations.load() - before;
-        ++frames;
-    }
+    timeFrames(state, scene);
     benchmark::DoNotOptimize(sink);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_StepTweens)->Arg(1000)->Arg(5000);
 
@@ -91,17 +96,8 @@ static void BM_StepTriggers(benchmark::State& state) {
         c.radius = 0.2f;
         tween::moveYTo(blob, 0.f, 0.5f + 0.001f * static_cast<float>(i % 7)).loops(-1);
     }
-    scene.step(1.f / 60.f);
-    long allocations = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        const long before = gAllocations.load();
-        scene.step(1.f / 60.f);
-        allocations += gAllocations.load() - before;
-        ++frames;
-    }
+    timeFrames(state, scene);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 BENCHMARK(BM_StepTriggers)->Arg(500)->Arg(2000);
 
