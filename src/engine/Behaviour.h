@@ -13,7 +13,9 @@ class Collider;
 /// awake once when it is created on an active node (or when its node is first activated, or after the
 /// whole clone it belongs to exists); onEnable each time it becomes active and enabled; start once
 /// before its first update; update every frame while active and enabled; onTriggerEnter when a
-/// collider begins to touch one of its node's triggers; onDisable and onDestroy when it goes.
+/// collider of its node begins to touch another node's collider and at least one of the two is a
+/// trigger (so a node with a plain collider is told when it touches someone else's trigger), given
+/// the other collider; onDisable and onDestroy when it goes.
 class Behaviour : public Component {
 public:
     Behaviour() = default;
