@@ -21,6 +21,7 @@ LogLevel initialLevel() {
 struct LogState {
     LogLevel minimum = initialLevel();
     Log::Sink sink;
+    bool sinkEveryLevel = false;
     bool echo = true;
 };
 
@@ -47,9 +48,10 @@ const char* levelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view message) {
     LogState& s = state();
-    if (s.sink)
+    const bool wanted = level >= s.minimum;
+    if (s.sink && (wanted || s.sinkEveryLevel))
         s.sink(level, message);
-    if (level < s.minimum || !s.echo)
+    if (!wanted || !s.echo)
         return;
     std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
 }
@@ -61,22 +63,28 @@ LogLevel Log::minimumLevel() {
     return state().minimum;
 }
 
-Log::Sink Log::setSink(Sink sink) {
+Log::Sink Log::setSink(Sink sink, bool everyLevel) {
     Sink old = std::move(state().sink);
     state().sink = std::move(sink);
+    state().sinkEveryLevel = everyLevel;
     return old;
+}
+bool Log::sinkTakesEveryLevel() {
+    return state().sinkEveryLevel;
 }
 
 void Log::setEcho(bool echo) {
     state().echo = echo;
 }
 
-LogCapture::LogCapture() {
-    _previous = Log::setSink([this](LogLevel, std::string_view line) { _lines.emplace_back(line); });
+LogCapture::LogCapture(bool everyLevel) {
+    _previousEveryLevel = Log::sinkTakesEveryLevel();
+    _previous =
+        Log::setSink([this](LogLevel, std::string_view line) { _lines.emplace_back(line); }, everyLevel);
 }
 
 LogCapture::~LogCapture() {
-    Log::setSink(std::move(_previous));
+    Log::setSink(std::move(_previous), _previousEveryLevel);
 }
 
 int LogCapture::count(std::string_view text) const {

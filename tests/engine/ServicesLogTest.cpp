@@ -71,3 +71,27 @@ TEST(EngineLog, LevelsAndCapture) {
     engine::Log::setMinimumLevel(before);
     engine::Log::setEcho(true);
 }
+
+TEST(EngineLog, LinesBelowTheMinimumReachOnlyAReceiverThatAsksForThem) {
+    const engine::LogLevel before = engine::Log::minimumLevel();
+    engine::Log::setEcho(false);
+    engine::Log::setMinimumLevel(engine::LogLevel::Warning);
+    {
+        engine::LogCapture plain;
+        engine::Log::info("quiet line");
+        engine::Log::warning("loud line");
+        EXPECT_EQ(plain.lines(), std::vector<std::string>{"loud line"});
+        {
+            engine::LogCapture everything(/*everyLevel=*/true);
+            engine::Log::debug("debug line");
+            engine::Log::error("error line");
+            EXPECT_EQ(everything.lines(), (std::vector<std::string>{"debug line", "error line"}));
+        }
+        // The plain capture is back, and with it the minimum level.
+        engine::Log::info("quiet again");
+        engine::Log::error("loud again");
+        EXPECT_EQ(plain.lines(), (std::vector<std::string>{"loud line", "loud again"}));
+    }
+    engine::Log::setMinimumLevel(before);
+    engine::Log::setEcho(true);
+}
