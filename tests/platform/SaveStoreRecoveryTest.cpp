@@ -37,6 +37,13 @@ std::string randomBytes(size_t size, unsigned seed) {
     return bytes;
 }
 
+/// Overwrites `size` bytes of the file from `offset` on with random ones.
+void garble(const fs::path& path, size_t offset, size_t size, unsigned seed) {
+    std::string bytes = readAll(path);
+    bytes.replace(offset, size, randomBytes(size, seed));
+    writeAll(path, bytes);
+}
+
 /// The files in the folder whose names start with the prefix.
 std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
     std::vector<fs::path> found;
@@ -56,20 +63,8 @@ struct Damage {
 std::vector<Damage> damages() {
     return {
         {"garbage", [](const fs::path& db) { writeAll(db, randomBytes(fs::file_size(db), 1)); }, true},
-        {"garbled header",
-         [](const fs::path& db) {
-             std::string bytes = readAll(db);
-             bytes.replace(0, 100, randomBytes(100, 2));
-             writeAll(db, bytes);
-         },
-         true},
-        {"garbled table page",
-         [](const fs::path& db) {
-             std::string bytes = readAll(db);
-             bytes.replace(4096, 4096, randomBytes(4096, 3));
-             writeAll(db, bytes);
-         },
-         true},
+        {"garbled header", [](const fs::path& db) { garble(db, 0, 100, 2); }, true},
+        {"garbled table page", [](const fs::path& db) { garble(db, 4096, 4096, 3); }, true},
         {"truncated to half", [](const fs::path& db) { fs::resize_file(db, fs::file_size(db) / 2); }, true},
         {"truncated to 50 bytes", [](const fs::path& db) { fs::resize_file(db, 50); }, true},
         {"emptied", [](const fs::path& db) { fs::resize_file(db, 0); }, false},
