@@ -32,10 +32,10 @@ constexpr int kMaxSides = 360;
 
 // The ring centres of a bend lie `offset` from a pivot inside the bend: 1 unit, except at a corner
 // so sharp that the in and out centres (1 unit x 2 sin(turn / 2) apart) would lie further apart than
-// the neighbouring bones. There the in/out order would flip back and forth from ring to ring and
-// the tube would twist inside out (the falling stream meeting the stack, a kink where the first
-// particles land), so the offset shrinks until the centres are 0.9 of the way to that limit.
-// Ordinary bends keep the full unit.
+// twice the shorter of the bone's two segments. There the in/out order would flip back and forth
+// from ring to ring and the tube would twist inside out (where the falling stream meets the stack,
+// or at a kink where the first particles land), so the offset shrinks until the centres are 0.9 of
+// that distance apart. Ordinary bends, and every turn of a stack, keep the full unit.
 constexpr float kCornerMargin = 0.9f;
 
 float cornerOffset(const Vec3& inSide, const Vec3& outSide, const Vec3& segmentIn, const Vec3& segmentOut) {
