@@ -184,28 +184,46 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
     const size_t n = skeleton.size();
     RopeRingDescription* D = _descriptionPool.data();
     _descriptionsUsed = n;
+    list.resize(n);
+    RopeRingDescription** listData = list.data();
     RopeRingDescription& first = D[0];
     RopeRingDescription& last = D[n - 1];
 
-    // Steps 1 to 4 of a description read only its own fields and those of the descriptions before
-    // it, so they are made in one walk; likewise step 5 of a description and step 6 of the one before
-    // (which needs its successor's final in centre). The results are those of one walk per step.
+    // Steps 2 and 3 of an interior description need only the side vectors and bones around it, so
+    // its bisector and pivot distance are worked out first for all of them, in a walk whose steps do
+    // not wait on each other. Steps 1 to 4 then read only a description's own values and those of the
+    // descriptions before it, so they are made in one walk; likewise step 5 of a description and
+    // step 6 of the one before (which needs its successor's final in centre). The results are those
+    // of one walk per step.
+    _bends.resize(n);
+    Bend* bends = _bends.data();
+    for (size_t i = 1; i + 1 < n; ++i) {
+        // 2. Side frame: the middle ring's side vector bisects the incoming and outgoing ones.
+        const Vec3 inSide = sideVectors[i - 1];
+        const Vec3 side = rm::unit(inSide + sideVectors[i]);
+        // 3. The pivot lies offset / cos(angle(in side, side)) inside the bend (the cosine taken
+        // directly from the vectors); side vectors are unit or zero already, so making them unit
+        // again changes nothing.
+        const float offset = cornerOffset(inSide, sideVectors[i], skeleton[i] - skeleton[i - 1],
+                                          skeleton[i + 1] - skeleton[i]);
+        bends[i] = Bend{side, offset / rm::cosAngle(inSide, side), offset};
+    }
+
     float total = 0.f;
-    Vec3 prevOutSide(0.f), prevOut(0.f);
+    Vec3 prevOut(0.f);
     for (size_t i = 0; i < n; ++i) {
         // 1. Creation and links. Every field is set here or in the steps below, so the entry is not
         // cleared first.
         RopeRingDescription& d = D[i];
+        const Vec3 bone = skeleton[i];
+        const Vec3 outSide = sideVectors[i];
         d.boneIndex = static_cast<int>(i);
         d.ringIndex = static_cast<int>(i);
-        d.outSideVector = sideVectors[i];
-        d.bonePosition = skeleton[i];
+        d.outSideVector = outSide;
+        d.bonePosition = bone;
         d.previous = i > 0 ? &D[i - 1] : nullptr;
         d.next = i + 1 < n ? &D[i + 1] : nullptr;
-        list.push_back(&d);
-
-        const Vec3 bone = d.bonePosition;
-        const Vec3 outSide = d.outSideVector;
+        listData[i] = &d;
         Vec3 in, middle, out;
         if (i == 0 || i == n - 1) {
             // 2. and 3. at the ends: the bone's own side vector, all centres on the bone.
@@ -213,32 +231,27 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
             d.inSideVector = outSide;
             in = middle = out = bone;
         } else {
-            // 2. Side frame: the middle ring's side vector bisects the incoming and outgoing ones.
-            const Vec3 inSide = prevOutSide;
-            const Vec3 side = rm::unit(prevOutSide + outSide);
+            // 2. and 3.: centres one offset (1 unit but at sharp corners) from the pivot.
+            const Bend& b = bends[i];
+            const Vec3 inSide = sideVectors[i - 1];
             d.inSideVector = inSide;
-            d.sideVector = side;
-            // 3. Ring centres around a pivot one unit inside the bend (the bone on a straight run);
-            // cos(angle(in side, side)) is taken directly from the vectors.
-            // Side vectors are unit or zero already, so making them unit again changes nothing.
-            const float cosA = rm::cosAngle(inSide, side);
-            const float offset =
-                cornerOffset(inSide, outSide, bone - skeleton[i - 1], skeleton[i + 1] - bone);
-            const Vec3 pivot = bone - side * (offset / cosA);
-            middle = pivot + side * offset;
-            in = pivot + inSide * offset;
-            out = pivot + outSide * offset;
+            d.sideVector = b.side;
+            const Vec3 pivot = bone - b.side * b.pivotDistance;
+            middle = pivot + b.side * b.offset;
+            in = pivot + inSide * b.offset;
+            out = pivot + outSide * b.offset;
         }
         d.inPosition = in;
         d.middlePosition = middle;
         d.outPosition = out;
         // 4. Distances from the root (from the previous description's out centre before step 5).
         const Vec3 from = i > 0 ? prevOut : in;
-        d.inDistanceFromRoot = total + rm::length(in - from);
-        d.middleDistanceFromRoot = d.inDistanceFromRoot + rm::length(middle - in);
-        d.outDistanceFromRoot = d.middleDistanceFromRoot + rm::length(out - middle);
-        total = d.outDistanceFromRoot;
-        prevOutSide = outSide;
+        const float inDistance = total + rm::length(in - from);
+        const float middleDistance = inDistance + rm::length(middle - in);
+        total = middleDistance + rm::length(out - middle);
+        d.inDistanceFromRoot = inDistance;
+        d.middleDistanceFromRoot = middleDistance;
+        d.outDistanceFromRoot = total;
         prevOut = out;
     }
 

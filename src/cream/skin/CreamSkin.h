@@ -175,6 +175,13 @@ private:
     // that the links between them stay valid for the whole build.
     std::vector<RopeRingDescription> _descriptionPool;
     size_t _descriptionsUsed = 0;
+    /// Bisector side vector and pivot placement of an interior bone.
+    struct Bend {
+        engine::Vec3 side;
+        float pivotDistance; ///< bone to pivot: offset / cos(angle(in side, side))
+        float offset;        ///< pivot to the ring centres
+    };
+    std::vector<Bend> _bends;
     std::vector<RopeRingPlacement> _ropeRings;
     std::vector<RopeSegment> _segments;
     RopeRing _ring; ///< scratch ring of BuildRing
