@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "app/Edition.h"
 #include "app/SandboxApp.h"
 #include "app/StoreCommand.h"
+#include "engine/Services.h"
+#include "platform/SystemUrlOpener.h"
 
 namespace app {
 
@@ -30,6 +33,7 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
     case RunOptions::Command::Sandbox:
     case RunOptions::Command::Game:
         // Until the full game exists, the game is the pour sandbox.
+        engine::Services::setUrlOpener(std::make_shared<platform::SystemUrlOpener>());
         try {
             return SandboxApp::run(options, out, err);
         } catch (const std::exception& e) {
