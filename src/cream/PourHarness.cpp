@@ -62,6 +62,7 @@ void PourHarness::build() {
     _strandTemplate = &s.createTemplate("creamStrand");
     CreamSkin& skin = _strandTemplate->addComponent<CreamSkin>();
     skin.setEnabled(_setup.skins);
+    skin.longitudinalResolution = _setup.longitudinalResolution;
     _strandTemplate->addComponent<engine::MeshFilter>();
     _strandTemplate->addComponent<engine::MeshRenderer>();
 
