@@ -71,6 +71,8 @@ void BM_SandboxFrame(benchmark::State& state) {
     wo.headless = true;
     render::Window window(wo);
     render::Renderer renderer(window);
+    if (state.range(3))
+        renderer.setCachedLayers(1u << content::SandboxScene::stillLayer);
     engine::Scene& scene = sandbox.scene();
     double renderMs = 0.0;
     scene.setRenderHook([&] {
@@ -112,11 +114,13 @@ void BM_SandboxFrame(benchmark::State& state) {
 
 // Picture width, height and particles poured; the empty scene shows what the shop itself costs.
 BENCHMARK(BM_SandboxFrame)
-    ->ArgNames({"w", "h", "particles"})
-    ->Args({540, 1170, 3000})
-    ->Args({1080, 1920, 3000})
-    ->Args({1080, 1920, 0})
-    ->Args({180, 390, 0})
+    ->ArgNames({"w", "h", "particles", "cached"})
+    ->Args({540, 1170, 3000, 1})
+    ->Args({1080, 1920, 3000, 1})
+    ->Args({1080, 1920, 3000, 0})
+    ->Args({1080, 1920, 0, 1})
+    ->Args({1080, 1920, 0, 0})
+    ->Args({180, 390, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

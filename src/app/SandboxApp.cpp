@@ -95,6 +95,8 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         wo.title = program + " - pour sandbox";
         window = std::make_unique<render::Window>(wo);
         renderer = std::make_unique<render::Renderer>(*window);
+        // The shop, counter, cone and machine housing stand still: drawn once, copied every frame.
+        renderer->setCachedLayers(1u << content::SandboxScene::stillLayer);
     } catch (const std::exception& e) {
         err << program << ": " << e.what() << "\n";
         return 1;

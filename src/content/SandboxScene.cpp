@@ -72,6 +72,13 @@ Node& meshNode(engine::Scene& s, const std::string& name, Node* parent, std::sha
     return n;
 }
 
+/// Puts the node and everything under it on the still layer.
+void standsStill(Node& n) {
+    n.setLayer(SandboxScene::stillLayer);
+    for (int i = 0; i < n.childCount(); ++i)
+        standsStill(n.child(i));
+}
+
 Color scaled(Color c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
@@ -260,6 +267,7 @@ void SandboxScene::buildShop() {
     for (int j = -4; j <= 4; ++j)
         meshNode(s, "counterPanel", &shop, MeshShapes::box({2.2f, 4.6f, 0.12f}, rgb(0.97f, 0.72f, 0.75f)),
                  material("standard", Color::white(), 0.2f), {float(j) * 2.8f, kCounterTop - 3.3f, -2.02f});
+    standsStill(shop);
 }
 
 void SandboxScene::buildCone() {
@@ -283,6 +291,7 @@ void SandboxScene::buildCone() {
                                 {0.3f, tipY + 0.5f}},
                                40),
              material("standard", Color(0.62f, 0.86f, 0.84f, 1.f), 0.8f), Vec3(0.f), true);
+    standsStill(coneNode);
 }
 
 void SandboxScene::buildMachine() {
@@ -307,6 +316,7 @@ void SandboxScene::buildMachine() {
     meshNode(s, "hub", &machine,
              MeshShapes::lathe({{0.001f, -0.1f}, {0.28f, -0.1f}, {0.3f, 0.f}, {0.3f, 0.9f}, {0.4f, 1.f}}, 32),
              chrome, {0.f, kNozzleHeight + 0.28f, 0.f});
+    standsStill(machine);
 
     // The arm (the dispenser's second child) and the star nozzle (its first child, where cream appears).
     if (d.node().childCount() > 1) {

@@ -48,6 +48,8 @@ std::vector<Renderer*>& live() {
 constexpr int kScreenSlot = 0;
 // The reduced 3D picture when the render scale is below 1.
 constexpr int kScaledSlot = 1;
+// The picture of the cached layers.
+constexpr int kCacheSlot = 2;
 
 } // namespace
 
@@ -184,6 +186,12 @@ glm::ivec2 Renderer::scaledSize() const {
     return glm::max(glm::ivec2(glm::round(glm::vec2(screenSize()) * _renderScale)), glm::ivec2(1));
 }
 
+void Renderer::setCachedLayers(uint32_t mask) {
+    _cachedLayers = mask;
+    _cacheKey = 0;
+    _cacheBroken = false;
+}
+
 void Renderer::setRenderScale(float scale) {
     _renderScale = std::clamp(scale, 0.25f, 1.f);
 }
@@ -221,10 +229,6 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     glm::ivec2 size;
     bindTarget(target, size);
 
-    const uint64_t uploadsBefore = _meshes->uploadCount();
-    double uploadMs = 0.0;
-    const auto drawStart = Clock::now();
-
     Gathered g;
     for (engine::Node* root : scene.roots())
         gatherLights(*root, g);
@@ -246,12 +250,129 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     frame.fogDensity = rs.fogDensity;
     frame.settings = &rs;
 
+    uint32_t layers = camera.cullingMask;
+    const uint32_t cached = layers & _cachedLayers;
+    bool clear = true;
+    if (cached && !target && !_cacheBroken && camera.clearFlags == engine::Camera::Clear::SolidColor &&
+        drawFromCache(scene, camera, frame, size, cached)) {
+        layers &= ~cached;
+        clear = false;
+    }
+    drawLayers(scene, camera, frame, layers, clear);
+}
+
+namespace {
+
+/// FNV-1a over plain values.
+struct Hasher {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+};
+
+bool onLayers(const engine::Node& node, uint32_t layers) {
+    return node.layer() >= 0 && node.layer() < 32 && (layers >> node.layer()) & 1u;
+}
+
+/// What the drawn nodes on `layers` look like: meshes, versions, places and materials.
+void hashLayers(const engine::Node& node, uint32_t layers, Hasher& h) {
+    if (!node.activeInHierarchy())
+        return;
+    if (onLayers(node, layers)) {
+        const auto* mr = node.getComponent<engine::MeshRenderer>();
+        const auto* mf = node.getComponent<engine::MeshFilter>();
+        if (mr && mf && mr->enabled() && mr->material && mf->mesh) {
+            h.add(mf->mesh.get());
+            h.add(mf->mesh->version());
+            h.add(mr->material.get());
+            h.add(mr->material->color());
+            h.add(mr->castShadows);
+            h.add(node.localToWorld());
+        }
+    }
+    for (int i = 0; i < node.childCount(); ++i)
+        hashLayers(node.child(i), layers, h);
+}
+
+} // namespace
+
+bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& camera, const Binding& frame,
+                             glm::ivec2 size, uint32_t layers) {
+    const auto t0 = Clock::now();
+    Hasher h;
+    h.add(&scene);
+    h.add(&camera);
+    h.add(size);
+    h.add(layers);
+    h.add(_cacheGeneration);
+    h.add(frame.viewProj);
+    h.add(frame.cameraPos);
+    h.add(frame.lightDir);
+    h.add(frame.lightColor);
+    h.add(frame.ambientSky);
+    h.add(frame.ambientGround);
+    h.add(frame.fog);
+    h.add(frame.fogColor);
+    h.add(frame.fogDensity);
+    h.add(frame.settings->contactShadows);
+    h.add(frame.settings->shadowGroundY);
+    h.add(frame.settings->shadowStrength);
+    h.add(camera.backgroundColor);
+    for (engine::Node* root : scene.roots())
+        hashLayers(*root, layers, h);
+    const uint64_t key = h.h | 1u;
+
+    GLint dest = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dest);
+    const auto& cache = _targets->own(kCacheSlot, size, true);
+    _current.drawMs += msSince(t0);
+    if (key != _cacheKey) {
+        glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo);
+        glViewport(0, 0, size.x, size.y);
+        drawLayers(scene, camera, frame, layers, true);
+        _cacheKey = key;
+        ++_cacheDraws;
+    }
+    const auto t1 = Clock::now();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(dest));
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(dest));
+    glViewport(0, 0, size.x, size.y);
+    _current.drawMs += msSince(t1);
+    if (glGetError() != GL_NO_ERROR) {
+        // The screen's depth buffer does not match the cache's: draw everything from now on.
+        engine::Log::warning("render: cannot copy the cached backdrop to the screen; drawing it every frame");
+        _cacheBroken = true;
+        return false;
+    }
+    return true;
+}
+
+void Renderer::drawLayers(const engine::Scene& scene, const engine::Camera& camera, const Binding& frame,
+                          uint32_t layers, bool clear) {
+    const uint64_t uploadsBefore = _meshes->uploadCount();
+    double uploadMs = 0.0;
+    const auto drawStart = Clock::now();
+    const engine::RenderSettings& rs = *frame.settings;
+
     // Collect what this camera sees; casters' subtrees share one contact shadow.
     std::vector<DrawItem> opaque, transparent;
     int shadowGroups = 0;
     struct Walker {
         Renderer& r;
         const engine::Camera& camera;
+        uint32_t layers;
         std::vector<DrawItem>& opaque;
         std::vector<DrawItem>& transparent;
         int& groups;
@@ -261,7 +382,7 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
                 return;
             const auto* mr = node.getComponent<engine::MeshRenderer>();
             const auto* mf = node.getComponent<engine::MeshFilter>();
-            if (mr && mf && mr->enabled() && mr->material && mf->mesh && camera.drawsLayer(node.layer())) {
+            if (mr && mf && mr->enabled() && mr->material && mf->mesh && onLayers(node, layers)) {
                 const auto t0 = Clock::now();
                 const MeshCache::GpuMesh* gpu = r._meshes->prepare(mf->mesh);
                 uploadMs += msSince(t0);
@@ -297,7 +418,7 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
             for (int i = 0; i < node.childCount(); ++i)
                 walk(node.child(i), group);
         }
-    } walker{*this, camera, opaque, transparent, shadowGroups, uploadMs};
+    } walker{*this, camera, layers, opaque, transparent, shadowGroups, uploadMs};
     for (engine::Node* root : scene.roots())
         walker.walk(*root, -1);
 
@@ -305,7 +426,8 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     const engine::Color bg = camera.backgroundColor;
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
-    if (camera.clearFlags == engine::Camera::Clear::SolidColor) {
+    if (!clear) {
+    } else if (camera.clearFlags == engine::Camera::Clear::SolidColor) {
         glClearColor(bg.r, bg.g, bg.b, bg.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (camera.clearFlags == engine::Camera::Clear::DepthOnly) {

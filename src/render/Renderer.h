@@ -67,6 +67,18 @@ public:
     void setRenderScale(float scale);
     float renderScale() const { return _renderScale; }
 
+    /// Layers (bit n for layer n) whose nodes stand still: a shop's wall, shelves and counter. Screen
+    /// cameras that clear to a colour draw those nodes once into a picture of their own, with its depth,
+    /// and start every frame from a copy of it, drawing only the other layers on top; so the still
+    /// backdrop costs one copy per frame instead of its fill. The picture is drawn again when the view,
+    /// the picture size, the light, the fog or any of those nodes (activity, place, mesh or material)
+    /// changes; call invalidateCachedLayers() after changing a material's properties in place.
+    void setCachedLayers(uint32_t mask);
+    uint32_t cachedLayers() const { return _cachedLayers; }
+    void invalidateCachedLayers() { ++_cacheGeneration; }
+    /// Times the cached layers were drawn since the renderer started.
+    uint64_t cachedLayerDraws() const { return _cacheDraws; }
+
     /// Counters of the last presented frame.
     const FrameStats& lastFrame() const { return _last; }
     /// Counters of the frame in progress.
@@ -83,6 +95,10 @@ private:
     struct DrawItem;
     void bindTarget(engine::RenderTexture* target, glm::ivec2& size);
     glm::ivec2 scaledSize() const;
+    void drawLayers(const engine::Scene& scene, const engine::Camera& camera, const Binding& frame,
+                    uint32_t layers, bool clear);
+    bool drawFromCache(const engine::Scene& scene, const engine::Camera& camera, const Binding& frame,
+                       glm::ivec2 size, uint32_t layers);
     void drawItem(const DrawItem& item, const Binding& frame);
     void drawShadows(const std::vector<DrawItem>& items, const Binding& frame);
 
@@ -96,6 +112,11 @@ private:
     std::unique_ptr<class UiRenderer> _ui;
     float _renderScale = 1.f;
     bool _scaledPass = false; ///< screen cameras draw into the reduced picture
+    uint32_t _cachedLayers = 0;
+    uint64_t _cacheGeneration = 0;
+    uint64_t _cacheKey = 0; ///< what the cached picture shows (0: nothing yet)
+    uint64_t _cacheDraws = 0;
+    bool _cacheBroken = false; ///< GL refused the copy: draw every layer every frame
     FrameStats _current;
     FrameStats _last;
 };
