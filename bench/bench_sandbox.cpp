@@ -3,6 +3,7 @@
 // its own counter in milliseconds per frame. Run: build/bench/bench_sandbox
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -73,6 +74,7 @@ void BM_SandboxFrame(benchmark::State& state) {
     render::Renderer renderer(window);
     if (state.range(3))
         renderer.setCachedLayers(1u << content::SandboxScene::stillLayer);
+    renderer.setRenderScale(float(state.range(4)) / 100.f);
     engine::Scene& scene = sandbox.scene();
     double renderMs = 0.0;
     scene.setRenderHook([&] {
@@ -84,7 +86,9 @@ void BM_SandboxFrame(benchmark::State& state) {
     scene.step(1.f / 60.f);
     renderer.present();
 
-    double sim = 0.0, mesh = 0.0, upload = 0.0, draw = 0.0, ui = 0.0;
+    double sim = 0.0, mesh = 0.0, upload = 0.0, draw = 0.0, wait = 0.0, ui = 0.0;
+    const uint64_t cacheDraws = renderer.cachedLayerDraws();
+    int64_t fewest = -1, most = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         scene.step(1.f / 60.f);
@@ -95,6 +99,9 @@ void BM_SandboxFrame(benchmark::State& state) {
         sim += stepMs - renderMs - sandbox.meshMs();
         upload += f.uploadMs;
         draw += f.drawMs;
+        wait += f.gpuWaitMs;
+        fewest = fewest < 0 ? f.triangles : std::min(fewest, f.triangles);
+        most = std::max(most, f.triangles);
         ui += f.uiMs;
     }
     const double n = double(state.iterations());
@@ -102,9 +109,12 @@ void BM_SandboxFrame(benchmark::State& state) {
     state.counters["mesh_ms"] = mesh / n;
     state.counters["upload_ms"] = upload / n;
     state.counters["draw_ms"] = draw / n;
+    state.counters["gpu_wait_ms"] = wait / n;
     state.counters["ui_ms"] = ui / n;
     state.counters["draw_calls"] = double(renderer.lastFrame().drawCalls);
-    state.counters["triangles"] = double(renderer.lastFrame().triangles);
+    state.counters["triangles"] = double(most);
+    state.counters["fewest_tris"] = double(fewest);
+    state.counters["cache_draws"] = double(renderer.cachedLayerDraws() - cacheDraws) / n;
     state.counters["particles"] = double(sandbox.pour().report().particles);
     state.counters["strands"] = double(sandbox.pour().report().strands);
     scene.setRenderHook({});
@@ -114,13 +124,14 @@ void BM_SandboxFrame(benchmark::State& state) {
 
 // Picture width, height and particles poured; the empty scene shows what the shop itself costs.
 BENCHMARK(BM_SandboxFrame)
-    ->ArgNames({"w", "h", "particles", "cached"})
-    ->Args({540, 1170, 3000, 1})
-    ->Args({1080, 1920, 3000, 1})
-    ->Args({1080, 1920, 3000, 0})
-    ->Args({1080, 1920, 0, 1})
-    ->Args({1080, 1920, 0, 0})
-    ->Args({180, 390, 0, 1})
+    ->ArgNames({"w", "h", "particles", "cached", "scale"})
+    ->Args({540, 1170, 3000, 1, 100})
+    ->Args({1080, 1920, 3000, 1, 100})
+    ->Args({1080, 1920, 3000, 0, 100})
+    ->Args({1080, 1920, 3000, 1, 75})
+    ->Args({1080, 1920, 0, 1, 100})
+    ->Args({1080, 1920, 0, 0, 100})
+    ->Args({180, 390, 0, 1, 100})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -41,6 +41,9 @@ constexpr float kCounterTop = -3.45f;
 constexpr float kNozzleHeight = 2.5f;
 constexpr float kCreamThickness = 0.3f;
 constexpr int kTubeSides = 14;
+// Rings along the strands at least this far apart: half the rings of the pour's default, and the
+// spiral's outline still shows no corners at 1080 x 1920.
+constexpr float kRingSpacing = 0.15f;
 constexpr int kRebuildFrames = 3;
 
 #if SOFTSERVE_CHINESE
@@ -71,6 +74,8 @@ Node& meshNode(engine::Scene& s, const std::string& name, Node* parent, std::sha
     r.castShadows = shadow;
     return n;
 }
+
+static_assert(SandboxScene::stillLayer != cream::CreamDispenser::kStrandLayer, "the cream moves");
 
 /// Puts the node and everything under it on the still layer.
 void standsStill(Node& n) {
@@ -152,6 +157,7 @@ SandboxScene::SandboxScene(game::config::GameConfig config, int level)
     setup.flavorTable = &_config.flavors;
     setup.height = kNozzleHeight;
     setup.thickness = kCreamThickness;
+    setup.longitudinalResolution = kRingSpacing;
     _pour = std::make_unique<cream::PourHarness>(setup);
     // Strands draw no blob of their own: the cone's contact shadow lies under the whole ice cream.
     if (auto* r = _pour->strandTemplate().getComponent<engine::MeshRenderer>())

@@ -29,7 +29,7 @@ public:
     static constexpr int defaultLevel = 4;
     /// The layer of everything that stands still (shop, counter, cone, machine housing): a renderer can
     /// draw it once and reuse the picture (Renderer::setCachedLayers(1u << stillLayer)).
-    static constexpr int stillLayer = 8;
+    static constexpr int stillLayer = 12;
 
     /// Builds the scene for configured level `level` (1-based); throws std::out_of_range naming the
     /// range when the level is not configured.
