@@ -22,6 +22,8 @@ using engine::Vec2;
 using engine::Vec3;
 namespace vec = engine::vec;
 namespace rm = ropemath;
+using F4 = ropelanes::Float4;
+using L3 = ropelanes::Vec3x4;
 
 namespace {
 
@@ -30,22 +32,11 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float kDebugLineLifetime = 0.05f;
 constexpr int kMaxSides = 360;
 
-// The ring centres of a bend lie `offset` from a pivot inside the bend: 1 unit, except at a corner
-// so sharp that the in and out centres (1 unit x 2 sin(turn / 2) apart) would lie further apart than
-// twice the shorter of the bone's two segments. There the in/out order would flip back and forth
-// from ring to ring and the tube would twist inside out (where the falling stream meets the stack,
-// or at a kink where the first particles land), so the offset shrinks until the centres are 0.9 of
-// that distance apart. Ordinary bends, and every turn of a stack, keep the full unit.
+// At sharp corners the ring centres of a bend are pulled in until the in and out centres are at most
+// 0.9 of twice the shorter segment apart (see BuildRopeDescription): the squared limit is this scale
+// times the shorter segment's squared length.
 constexpr float kCornerMargin = 0.9f;
-
-float cornerOffset(const Vec3& inSide, const Vec3& outSide, const Vec3& segmentIn, const Vec3& segmentOut) {
-    const float separationSq = ropemath::lengthSq(outSide - inSide);
-    const float limitSq = 4.f * kCornerMargin * kCornerMargin *
-                          std::min(ropemath::lengthSq(segmentIn), ropemath::lengthSq(segmentOut));
-    if (separationSq <= limitSq)
-        return 1.f;
-    return std::sqrt(limitSq / separationSq);
-}
+constexpr float kCornerLimitScale = 4.f * kCornerMargin * kCornerMargin;
 
 bool isZero(const Vec3& v) {
     return v.x == 0.f && v.y == 0.f && v.z == 0.f;
@@ -132,33 +123,69 @@ const std::vector<Vec3>& CreamSkin::CalculateSideVectors(const std::vector<Vec3>
     // Every entry is written below; resizing without clearing first keeps the old entries from
     // being zeroed for nothing.
     _sideVectors.resize(n);
-    Vec3* out = _sideVectors.data();
+    for (ropelanes::Lanes3* lanes : {&_bones, &_segmentDirs, &_turnAxis, &_sides})
+        lanes->reserveFor(n);
+    for (ropelanes::Lanes1* lanes : {&_segmentLengthSq, &_turnCos, &_turnScale, &_turnHalf})
+        lanes->reserveFor(n);
+    for (size_t i = 0; i < n; ++i)
+        _bones.set(i, skeleton[i]);
+
+    // Segment directions, four at a time (the groups may run past the last segment into the padding).
+    for (size_t i = 0; i + 1 < n; i += 4) {
+        const L3 s = _bones.load(i + 1) - _bones.load(i);
+        const F4 lengthSq = ropelanes::dot(s, s);
+        _segmentLengthSq.store(i, lengthSq);
+        _segmentDirs.store(i, ropelanes::unit(s, lengthSq, vec::kUnitEpsilon));
+    }
+    // The turn at each interior point, as the shortest-arc rotation from the incoming to the outgoing
+    // direction applies it (see ropemath::rotateFromTo): its cosine, axis and 1 / (1 + cosine), and
+    // whether it needs the half-turn rule (directions opposite, or one of them zero).
+    const F4 zero = F4::splat(0.f);
+    const F4 nearlyOpposite = F4::splat(-1.f + 1e-6f);
+    for (size_t i = 1; i + 1 < n; i += 4) {
+        const L3 a = _segmentDirs.load(i - 1);
+        const L3 b = _segmentDirs.load(i);
+        const F4 d = ropelanes::dot(a, b);
+        _turnCos.store(i, d);
+        _turnScale.store(i, F4::splat(1.f) / (F4::splat(1.f) + d));
+        _turnAxis.store(i, ropelanes::cross(a, b));
+        const ropelanes::Mask4 half =
+            (d <= nearlyOpposite) | (ropelanes::dot(a, a) == zero) | (ropelanes::dot(b, b) == zero);
+        _turnHalf.store(i, ropelanes::select(half, F4::splat(1.f), zero));
+    }
 
     // Point 0: the part of the node's (1, 1, 1) direction that is perpendicular to the first segment.
     const Vec3 p0 = skeleton[0];
-    const Vec3 normal = rm::unit(skeleton[1] - p0);
+    const Vec3 normal = _segmentDirs.get(0);
     const Vec3 w = node().transformVector(Vec3(1.f)) * 100.f;
     const Vec3 q = p0 + w;
     const float distance = rm::dot(normal, q) - rm::dot(normal, p0);
     const Vec3 projection = q - normal * distance;
-    Vec3 side = rm::unit(projection - p0);
-    out[0] = side;
+    const Vec3 side = rm::unit(projection - p0);
 
     // Interior points: carry the side vector by the turn of the skeleton, so the frame never twists.
     // Rotations are linear, so making every step unit before the next rotation gives the direction
     // of the carried vector without the intermediate divisions; the carried vector keeps its length
     // (up to rounding), and each side vector is made unit on its own, off the chain of rotations.
-    Vec3 incoming = normal;
+    // This chain is the one step that cannot run four points at a time; it is kept to a few
+    // multiply-adds per point.
     Vec3 carried = side;
     for (size_t i = 1; i + 1 < n; ++i) {
-        const Vec3 outgoing = rm::unit(skeleton[i + 1] - skeleton[i]);
-        carried = rm::rotateFromTo(incoming, outgoing, carried);
-        out[i] = carried;
-        incoming = outgoing;
+        if (_turnHalf[i] != 0.f) {
+            carried = rm::fromTo(_segmentDirs.get(i - 1), _segmentDirs.get(i)) * carried;
+        } else {
+            const Vec3 c = _turnAxis.get(i);
+            carried =
+                carried * _turnCos[i] + rm::cross(c, carried) + c * (rm::dot(c, carried) * _turnScale[i]);
+        }
+        _sides.set(i, carried);
     }
-    for (size_t i = 1; i + 1 < n; ++i)
-        out[i] = rm::unit(out[i]);
-    out[n - 1] = n > 2 ? out[n - 2] : side;
+    for (size_t i = 1; i + 1 < n; i += 4)
+        _sides.store(i, ropelanes::unit(_sides.load(i), vec::kUnitEpsilon));
+    _sides.set(0, side);
+    _sides.set(n - 1, n > 2 ? _sides.get(n - 2) : side);
+    for (size_t i = 0; i < n; ++i)
+        _sideVectors[i] = _sides.get(i);
     return _sideVectors;
 }
 
@@ -170,7 +197,8 @@ RopeRingDescription& CreamSkin::newDescription() {
 }
 
 RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skeleton) {
-    const std::vector<Vec3>& sideVectors = CalculateSideVectors(skeleton);
+    // Also fills the point, segment and side vector lanes used below.
+    CalculateSideVectors(skeleton);
     RopeDescription& rope = _ropeDescription;
     std::vector<RopeRingDescription*>& list = rope.RingDescriptions;
     list.clear();
@@ -180,110 +208,145 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
         _descriptionPool.resize(skeleton.size() + 2);
     list.reserve(skeleton.size() + 2);
 
-    // The descriptions of the skeleton are the first n entries of the pool.
     const size_t n = skeleton.size();
+    for (ropelanes::Lanes3* lanes :
+         {&_bisectors, &_inCentres, &_middleCentres, &_outCentres, &_links, &_middleDirs})
+        lanes->reserveFor(n);
+    for (ropelanes::Lanes1* lanes : {&_inDistances, &_middleDistances, &_outDistances})
+        lanes->reserveFor(n);
+
+    // The steps of the description are worked out for all points before the descriptions are
+    // written. Steps 2 and 3 of an interior point need only the side vectors and bones around it,
+    // and so do the lengths of step 4, so they run four points at a time; the running totals of
+    // step 4 and the in/out order of step 5 (which looks at the previous point's final out centre)
+    // are one walk; the forward directions of step 6 again run four at a time. The results are
+    // those of one walk per step.
+    const F4 one = F4::splat(1.f);
+    for (size_t i = 1; i + 1 < n; i += 4) {
+        // 2. Side frame: the middle ring's side vector bisects the incoming and outgoing ones.
+        const L3 inSide = _sides.load(i - 1);
+        const L3 outSide = _sides.load(i);
+        const L3 side = ropelanes::unit(inSide + outSide, vec::kUnitEpsilon);
+        // 3. The ring centres lie `offset` from a pivot that is offset / cos(angle(in side, side))
+        // inside the bend (the cosine taken directly from the vectors; side vectors are unit or zero
+        // already, so making them unit again changes nothing). The offset is 1 unit, except at a
+        // corner so sharp that the in and out centres (1 unit x 2 sin(turn / 2) apart) would lie
+        // further apart than twice the shorter of the bone's two segments. There the in/out order
+        // would flip back and forth from ring to ring and the tube would twist inside out (where the
+        // falling stream meets the stack, or at a kink where the first particles land), so the offset
+        // shrinks until the centres are 0.9 of that distance apart. Ordinary bends, and every turn of
+        // a stack, keep the full unit.
+        const L3 apart = outSide - inSide;
+        const F4 separationSq = ropelanes::dot(apart, apart);
+        const F4 limitSq = F4::splat(kCornerLimitScale) *
+                           ropelanes::min(_segmentLengthSq.load(i - 1), _segmentLengthSq.load(i));
+        const F4 offset =
+            ropelanes::select(separationSq <= limitSq, one, ropelanes::sqrt(limitSq / separationSq));
+        const F4 denom = ropelanes::sqrt(ropelanes::dot(inSide, inSide) * ropelanes::dot(side, side));
+        const F4 cosine =
+            ropelanes::select(denom < F4::splat(1e-15f), one,
+                              ropelanes::clamp(ropelanes::dot(inSide, side) / denom, F4::splat(-1.f), one));
+        const F4 pivotDistance = offset / cosine;
+        const L3 pivot = _bones.load(i) - side * pivotDistance;
+        _bisectors.store(i, side);
+        _middleCentres.store(i, pivot + side * offset);
+        _inCentres.store(i, pivot + inSide * offset);
+        _outCentres.store(i, pivot + outSide * offset);
+    }
+    // 2. and 3. at the ends (written after the groups, which may have run over the last point): the
+    // bone's own side vector, all centres on the bone.
+    for (size_t i : {size_t(0), n - 1}) {
+        const Vec3 bone = _bones.get(i);
+        _bisectors.set(i, _sides.get(i));
+        _inCentres.set(i, bone);
+        _middleCentres.set(i, bone);
+        _outCentres.set(i, bone);
+    }
+
+    // 4. The steps between centres: from the previous description's out centre (before step 5) to
+    // the in centre, then to the middle and the out centre. The first description starts at its
+    // own in centre, a step of 0.
+    for (size_t i = 1; i < n; i += 4) {
+        const L3 in = _inCentres.load(i);
+        const L3 middle = _middleCentres.load(i);
+        _inDistances.store(i, ropelanes::length(in - _outCentres.load(i - 1)));
+        _middleDistances.store(i, ropelanes::length(middle - in));
+        _outDistances.store(i, ropelanes::length(_outCentres.load(i) - middle));
+    }
+    _inDistances[0] = 0.f;
+    _middleDistances[0] = rm::length(_middleCentres.get(0) - _inCentres.get(0));
+    _outDistances[0] = rm::length(_outCentres.get(0) - _middleCentres.get(0));
+
+    // 4. Running totals, and 5. in/out order: the in centre is the one nearer the previous ring's
+    // final out centre (distances stay as they are).
+    float total = 0.f;
+    for (size_t i = 0; i < n; ++i) {
+        const float inDistance = total + _inDistances[i];
+        const float middleDistance = inDistance + _middleDistances[i];
+        total = middleDistance + _outDistances[i];
+        _inDistances[i] = inDistance;
+        _middleDistances[i] = middleDistance;
+        _outDistances[i] = total;
+        if (i > 0) {
+            const Vec3 prevOut = _outCentres.get(i - 1);
+            const Vec3 in = _inCentres.get(i);
+            const Vec3 out = _outCentres.get(i);
+            if (rm::lengthSq(in - prevOut) > rm::lengthSq(out - prevOut)) {
+                _inCentres.set(i, out);
+                _outCentres.set(i, in);
+            }
+        }
+    }
+
+    // 6. Forward directions come from the links between descriptions: link[i] = unit(in[i] -
+    // out[i - 1]) is both the out direction of description i - 1 and the in direction of i.
+    for (size_t i = 1; i < n; i += 4) {
+        const L3 in = _inCentres.load(i);
+        const L3 out = _outCentres.load(i);
+        _links.store(i, ropelanes::unit(in - _outCentres.load(i - 1), vec::kUnitEpsilon));
+        _middleDirs.store(i, ropelanes::unit(out - in, vec::kUnitEpsilon));
+    }
+
+    // 1. Creation and links, with the results of the steps above. Every field is set here, so the
+    // pool entry is not cleared first.
     RopeRingDescription* D = _descriptionPool.data();
     _descriptionsUsed = n;
     list.resize(n);
     RopeRingDescription** listData = list.data();
-    RopeRingDescription& first = D[0];
-    RopeRingDescription& last = D[n - 1];
-
-    // Steps 2 and 3 of an interior description need only the side vectors and bones around it, so
-    // its bisector and pivot distance are worked out first for all of them, in a walk whose steps do
-    // not wait on each other. Steps 1 to 4 then read only a description's own values and those of the
-    // descriptions before it, so they are made in one walk; likewise step 5 of a description and
-    // step 6 of the one before (which needs its successor's final in centre). The results are those
-    // of one walk per step.
-    _bends.resize(n);
-    Bend* bends = _bends.data();
-    for (size_t i = 1; i + 1 < n; ++i) {
-        // 2. Side frame: the middle ring's side vector bisects the incoming and outgoing ones.
-        const Vec3 inSide = sideVectors[i - 1];
-        const Vec3 side = rm::unit(inSide + sideVectors[i]);
-        // 3. The pivot lies offset / cos(angle(in side, side)) inside the bend (the cosine taken
-        // directly from the vectors); side vectors are unit or zero already, so making them unit
-        // again changes nothing.
-        const float offset = cornerOffset(inSide, sideVectors[i], skeleton[i] - skeleton[i - 1],
-                                          skeleton[i + 1] - skeleton[i]);
-        bends[i] = Bend{side, offset / rm::cosAngle(inSide, side), offset};
-    }
-
-    float total = 0.f;
-    Vec3 prevOut(0.f);
     for (size_t i = 0; i < n; ++i) {
-        // 1. Creation and links. Every field is set here or in the steps below, so the entry is not
-        // cleared first.
         RopeRingDescription& d = D[i];
-        const Vec3 bone = skeleton[i];
-        const Vec3 outSide = sideVectors[i];
         d.boneIndex = static_cast<int>(i);
         d.ringIndex = static_cast<int>(i);
-        d.outSideVector = outSide;
-        d.bonePosition = bone;
-        d.previous = i > 0 ? &D[i - 1] : nullptr;
-        d.next = i + 1 < n ? &D[i + 1] : nullptr;
-        listData[i] = &d;
-        Vec3 in, middle, out;
-        if (i == 0 || i == n - 1) {
-            // 2. and 3. at the ends: the bone's own side vector, all centres on the bone.
-            d.sideVector = outSide;
-            d.inSideVector = outSide;
-            in = middle = out = bone;
-        } else {
-            // 2. and 3.: centres one offset (1 unit but at sharp corners) from the pivot.
-            const Bend& b = bends[i];
-            const Vec3 inSide = sideVectors[i - 1];
-            d.inSideVector = inSide;
-            d.sideVector = b.side;
-            const Vec3 pivot = bone - b.side * b.pivotDistance;
-            middle = pivot + b.side * b.offset;
-            in = pivot + inSide * b.offset;
-            out = pivot + outSide * b.offset;
-        }
-        d.inPosition = in;
-        d.middlePosition = middle;
-        d.outPosition = out;
-        // 4. Distances from the root (from the previous description's out centre before step 5).
-        const Vec3 from = i > 0 ? prevOut : in;
-        const float inDistance = total + rm::length(in - from);
-        const float middleDistance = inDistance + rm::length(middle - in);
-        total = middleDistance + rm::length(out - middle);
-        d.inDistanceFromRoot = inDistance;
-        d.middleDistanceFromRoot = middleDistance;
-        d.outDistanceFromRoot = total;
-        prevOut = out;
-    }
-
-    // 6. Forward directions. The direction from a description's out centre to the next one's in
-    // centre is both the out direction of the one and the in direction of the next, so each link
-    // is made unit once: link[i] = unit(D[i].in - D[i - 1].out), taken after step 5 of D[i].
-    const auto forwards = [n](RopeRingDescription& d, size_t i, const Vec3& linkIn, const Vec3& linkOut) {
+        d.bonePosition = _bones.get(i);
+        d.outSideVector = _sides.get(i);
+        d.inSideVector = i == 0 || i == n - 1 ? d.outSideVector : _sides.get(i - 1);
+        d.sideVector = _bisectors.get(i);
+        d.inPosition = _inCentres.get(i);
+        d.middlePosition = _middleCentres.get(i);
+        d.outPosition = _outCentres.get(i);
+        d.inDistanceFromRoot = _inDistances[i];
+        d.middleDistanceFromRoot = _middleDistances[i];
+        d.outDistanceFromRoot = _outDistances[i];
         if (i == 0) {
-            d.inForward = d.middleForward = d.outForward = linkOut;
+            d.inForward = d.middleForward = d.outForward = _links.get(1);
         } else if (i == n - 1) {
-            d.inForward = d.middleForward = d.outForward = linkIn;
+            d.inForward = d.middleForward = d.outForward = _links.get(i);
         } else {
-            const Vec3 middleForward = rm::unit(d.outPosition - d.inPosition);
+            const Vec3 linkIn = _links.get(i);
+            const Vec3 linkOut = _links.get(i + 1);
+            const Vec3 middleForward = _middleDirs.get(i);
             d.outForward = linkOut;
             // unit() of a unit-or-zero vector is zero exactly when the vector is zero, so the test
             // "unit(f) equals zero" is a test for the zero vector.
             d.inForward = isZero(linkIn) ? linkOut : linkIn;
             d.middleForward = isZero(middleForward) ? linkOut : middleForward;
         }
-    };
-    Vec3 linkBefore(0.f); // link into description i - 1
-    for (size_t i = 1; i < n; ++i) {
-        // 5. In/out order: the in centre is the one nearer the previous ring (distances stay).
-        RopeRingDescription& d = D[i];
-        const Vec3 prevOutFinal = D[i - 1].outPosition;
-        if (rm::lengthSq(d.inPosition - prevOutFinal) > rm::lengthSq(d.outPosition - prevOutFinal))
-            std::swap(d.inPosition, d.outPosition);
-        const Vec3 link = rm::unit(d.inPosition - prevOutFinal);
-        forwards(D[i - 1], i - 1, linkBefore, link);
-        linkBefore = link;
+        d.previous = i > 0 ? &D[i - 1] : nullptr;
+        d.next = i + 1 < n ? &D[i + 1] : nullptr;
+        listData[i] = &d;
     }
-    forwards(D[n - 1], n - 1, linkBefore, Vec3(0.f));
+    RopeRingDescription& first = D[0];
+    RopeRingDescription& last = D[n - 1];
 
     // 7. Debug lines.
     if (debugMode) {

@@ -11,6 +11,7 @@
 
 #include "cream/skin/CreamSkinRenderMode.h"
 #include "cream/skin/RopeDescription.h"
+#include "cream/skin/RopeLanes.h"
 #include "cream/skin/RopeRing.h"
 #include "cream/skin/RopeRingPlacement.h"
 #include "cream/skin/RopeSegment.h"
@@ -175,13 +176,25 @@ private:
     // that the links between them stay valid for the whole build.
     std::vector<RopeRingDescription> _descriptionPool;
     size_t _descriptionsUsed = 0;
-    /// Bisector side vector and pivot placement of an interior bone.
-    struct Bend {
-        engine::Vec3 side;
-        float pivotDistance; ///< bone to pivot: offset / cos(angle(in side, side))
-        float offset;        ///< pivot to the ring centres
-    };
-    std::vector<Bend> _bends;
+    // Per-point working lists of the rope build, one float list per coordinate, so that the steps
+    // that do not depend on their neighbours' results run four points at a time.
+    ropelanes::Lanes3 _bones;           ///< skeleton points
+    ropelanes::Lanes3 _segmentDirs;     ///< unit(p[i + 1] - p[i])
+    ropelanes::Lanes1 _segmentLengthSq; ///< |p[i + 1] - p[i]|^2
+    ropelanes::Lanes1 _turnCos;         ///< dot of the two segment directions at point i
+    ropelanes::Lanes1 _turnScale;       ///< 1 / (1 + that dot)
+    ropelanes::Lanes3 _turnAxis;        ///< cross of the two segment directions at point i
+    ropelanes::Lanes1 _turnHalf;        ///< non-zero where the turn needs the half-turn rule
+    ropelanes::Lanes3 _sides;           ///< side vectors (as _sideVectors)
+    ropelanes::Lanes3 _bisectors;       ///< middle side vectors
+    ropelanes::Lanes3 _inCentres;       ///< in centres (in/out order settled in the distance walk)
+    ropelanes::Lanes3 _middleCentres;
+    ropelanes::Lanes3 _outCentres;
+    ropelanes::Lanes1 _inDistances; ///< first the step to the centre, then the running total
+    ropelanes::Lanes1 _middleDistances;
+    ropelanes::Lanes1 _outDistances;
+    ropelanes::Lanes3 _links;      ///< unit(in[i] - out[i - 1]) after the in/out order
+    ropelanes::Lanes3 _middleDirs; ///< unit(out[i] - in[i]) after the in/out order
     std::vector<RopeRingPlacement> _ropeRings;
     std::vector<RopeSegment> _segments;
     RopeRing _ring; ///< scratch ring of BuildRing

@@ -1,0 +1,217 @@
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/Vec.h"
+
+namespace cream::ropelanes {
+
+// Four floats worked on at once, for the per-point steps of the tube build that do not depend on each
+// other (segment directions, bisectors, pivots, distances, forward directions). Every operation is
+// the plain IEEE one (add, subtract, multiply, divide, square root, ordered compare), so four lanes
+// give exactly the results of four scalar evaluations of the same expression. SSE2 where the
+// compiler has it, a plain loop elsewhere.
+
+#if defined(__SSE2__)
+
+struct Mask4 {
+    __m128 m;
+};
+
+struct Float4 {
+    __m128 v;
+
+    static Float4 load(const float* p) { return {_mm_loadu_ps(p)}; }
+    static Float4 splat(float f) { return {_mm_set1_ps(f)}; }
+    void store(float* p) const { _mm_storeu_ps(p, v); }
+};
+
+inline Float4 operator+(Float4 a, Float4 b) {
+    return {_mm_add_ps(a.v, b.v)};
+}
+inline Float4 operator-(Float4 a, Float4 b) {
+    return {_mm_sub_ps(a.v, b.v)};
+}
+inline Float4 operator*(Float4 a, Float4 b) {
+    return {_mm_mul_ps(a.v, b.v)};
+}
+inline Float4 operator/(Float4 a, Float4 b) {
+    return {_mm_div_ps(a.v, b.v)};
+}
+inline Float4 sqrt(Float4 a) {
+    return {_mm_sqrt_ps(a.v)};
+}
+inline Mask4 operator<(Float4 a, Float4 b) {
+    return {_mm_cmplt_ps(a.v, b.v)};
+}
+inline Mask4 operator<=(Float4 a, Float4 b) {
+    return {_mm_cmple_ps(a.v, b.v)};
+}
+inline Mask4 operator>(Float4 a, Float4 b) {
+    return {_mm_cmpgt_ps(a.v, b.v)};
+}
+inline Mask4 operator==(Float4 a, Float4 b) {
+    return {_mm_cmpeq_ps(a.v, b.v)};
+}
+inline Mask4 operator|(Mask4 a, Mask4 b) {
+    return {_mm_or_ps(a.m, b.m)};
+}
+/// m ? a : b, lane by lane.
+inline Float4 select(Mask4 m, Float4 a, Float4 b) {
+    return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))};
+}
+
+#else
+
+struct Mask4 {
+    bool m[4];
+};
+
+struct Float4 {
+    float v[4];
+
+    static Float4 load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
+    static Float4 splat(float f) { return {{f, f, f, f}}; }
+    void store(float* p) const {
+        for (int i = 0; i < 4; ++i)
+            p[i] = v[i];
+    }
+};
+
+inline Float4 operator+(Float4 a, Float4 b) {
+    return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}};
+}
+inline Float4 operator-(Float4 a, Float4 b) {
+    return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}};
+}
+inline Float4 operator*(Float4 a, Float4 b) {
+    return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}};
+}
+inline Float4 operator/(Float4 a, Float4 b) {
+    return {{a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3]}};
+}
+inline Float4 sqrt(Float4 a) {
+    return {{std::sqrt(a.v[0]), std::sqrt(a.v[1]), std::sqrt(a.v[2]), std::sqrt(a.v[3])}};
+}
+inline Mask4 operator<(Float4 a, Float4 b) {
+    return {{a.v[0] < b.v[0], a.v[1] < b.v[1], a.v[2] < b.v[2], a.v[3] < b.v[3]}};
+}
+inline Mask4 operator<=(Float4 a, Float4 b) {
+    return {{a.v[0] <= b.v[0], a.v[1] <= b.v[1], a.v[2] <= b.v[2], a.v[3] <= b.v[3]}};
+}
+inline Mask4 operator>(Float4 a, Float4 b) {
+    return {{a.v[0] > b.v[0], a.v[1] > b.v[1], a.v[2] > b.v[2], a.v[3] > b.v[3]}};
+}
+inline Mask4 operator==(Float4 a, Float4 b) {
+    return {{a.v[0] == b.v[0], a.v[1] == b.v[1], a.v[2] == b.v[2], a.v[3] == b.v[3]}};
+}
+inline Mask4 operator|(Mask4 a, Mask4 b) {
+    return {{a.m[0] || b.m[0], a.m[1] || b.m[1], a.m[2] || b.m[2], a.m[3] || b.m[3]}};
+}
+inline Float4 select(Mask4 m, Float4 a, Float4 b) {
+    return {{m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1], m.m[2] ? a.v[2] : b.v[2],
+             m.m[3] ? a.v[3] : b.v[3]}};
+}
+
+#endif
+
+/// std::min(a, b) lane by lane: (b < a) ? b : a.
+inline Float4 min(Float4 a, Float4 b) {
+    return select(b < a, b, a);
+}
+/// std::clamp(x, lo, hi) lane by lane: x < lo ? lo : (hi < x ? hi : x).
+inline Float4 clamp(Float4 x, Float4 lo, Float4 hi) {
+    return select(x < lo, lo, select(hi < x, hi, x));
+}
+
+/// Four vectors, one per lane.
+struct Vec3x4 {
+    Float4 x, y, z;
+};
+
+inline Vec3x4 operator+(const Vec3x4& a, const Vec3x4& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3x4 operator-(const Vec3x4& a, const Vec3x4& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3x4 operator*(const Vec3x4& a, Float4 s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+inline Float4 dot(const Vec3x4& a, const Vec3x4& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3x4 cross(const Vec3x4& a, const Vec3x4& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline Vec3x4 select(Mask4 m, const Vec3x4& a, const Vec3x4& b) {
+    return {select(m, a.x, b.x), select(m, a.y, b.y), select(m, a.z, b.z)};
+}
+/// ropemath::unit lane by lane, given the squared lengths: v * (1 / |v|) when |v| > epsilon, otherwise
+/// the zero vector.
+inline Vec3x4 unit(const Vec3x4& v, Float4 lengthSq, float epsilon) {
+    const Float4 length = sqrt(lengthSq);
+    const Mask4 usable = length > Float4::splat(epsilon);
+    const Float4 inv = Float4::splat(1.f) / length;
+    const Float4 zero = Float4::splat(0.f);
+    return select(usable, v * inv, Vec3x4{zero, zero, zero});
+}
+inline Vec3x4 unit(const Vec3x4& v, float epsilon) {
+    return unit(v, dot(v, v), epsilon);
+}
+/// ropemath::length lane by lane.
+inline Float4 length(const Vec3x4& v) {
+    return sqrt(dot(v, v));
+}
+
+/// Vectors stored as three float lists, padded so that a group of four starting at any index below
+/// the count can be loaded and stored whole.
+struct Lanes3 {
+    std::vector<float> x, y, z;
+
+    /// Room for `count` vectors plus the padding; keeps the old values.
+    void reserveFor(size_t count) {
+        const size_t size = count + 8;
+        if (x.size() < size) {
+            x.resize(size);
+            y.resize(size);
+            z.resize(size);
+        }
+    }
+    Vec3x4 load(size_t i) const {
+        return {Float4::load(x.data() + i), Float4::load(y.data() + i), Float4::load(z.data() + i)};
+    }
+    void store(size_t i, const Vec3x4& v) {
+        v.x.store(x.data() + i);
+        v.y.store(y.data() + i);
+        v.z.store(z.data() + i);
+    }
+    engine::Vec3 get(size_t i) const { return {x[i], y[i], z[i]}; }
+    void set(size_t i, const engine::Vec3& v) {
+        x[i] = v.x;
+        y[i] = v.y;
+        z[i] = v.z;
+    }
+};
+
+/// A float list with the same padding as Lanes3.
+struct Lanes1 {
+    std::vector<float> v;
+
+    void reserveFor(size_t count) {
+        if (v.size() < count + 8)
+            v.resize(count + 8);
+    }
+    Float4 load(size_t i) const { return Float4::load(v.data() + i); }
+    void store(size_t i, Float4 f) { f.store(v.data() + i); }
+    float& operator[](size_t i) { return v[i]; }
+    float operator[](size_t i) const { return v[i]; }
+};
+
+} // namespace cream::ropelanes
