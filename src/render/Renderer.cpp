@@ -50,6 +50,10 @@ constexpr int kScreenSlot = 0;
 constexpr int kScaledSlot = 1;
 // The picture of the cached layers.
 constexpr int kCacheSlot = 2;
+// Software renderers shade vertices and bin triangles on the calling thread and rasterise only when the
+// work is flushed: handing over every few thousand triangles lets their rasteriser threads fill the
+// first strands while the next ones are submitted. (Harmless on a GPU.)
+constexpr int64_t kFlushTriangles = 6000;
 
 } // namespace
 
@@ -525,6 +529,10 @@ void Renderer::drawItem(const DrawItem& item, const Binding& frame) {
         ++_current.drawCalls;
         _current.triangles += count / 3;
     }
+    if (_current.triangles - _flushedTriangles >= kFlushTriangles) {
+        glFlush();
+        _flushedTriangles = _current.triangles;
+    }
 }
 
 void Renderer::drawShadows(const std::vector<DrawItem>& items, const Binding& frame) {
@@ -622,6 +630,7 @@ void Renderer::present() {
     _text->endFrame();
     _last = _current;
     _current = FrameStats{};
+    _flushedTriangles = 0;
 }
 
 } // namespace render

@@ -116,7 +116,8 @@ private:
     uint64_t _cacheGeneration = 0;
     uint64_t _cacheKey = 0; ///< what the cached picture shows (0: nothing yet)
     uint64_t _cacheDraws = 0;
-    bool _cacheBroken = false; ///< GL refused the copy: draw every layer every frame
+    int64_t _flushedTriangles = 0; ///< triangles of this frame handed to the GPU with glFlush
+    bool _cacheBroken = false;     ///< GL refused the copy: draw every layer every frame
     FrameStats _current;
     FrameStats _last;
 };
