@@ -403,19 +403,67 @@ void CreamSkin::prepareCircle() {
     _circleSides = sides;
 }
 
-void CreamSkin::emitCircleRing(const RopeRingPlacement& ring, const Affine& space, Vec3* points,
+namespace {
+
+/// The linear part of a world-to-local transform applied to four vectors, as glm's matrix product.
+L3 spaceVector(const glm::mat3& m, const L3& v) {
+    const auto at = [](float f) { return F4::splat(f); };
+    return {at(m[0][0]) * v.x + at(m[1][0]) * v.y + at(m[2][0]) * v.z,
+            at(m[0][1]) * v.x + at(m[1][1]) * v.y + at(m[2][1]) * v.z,
+            at(m[0][2]) * v.x + at(m[1][2]) * v.y + at(m[2][2]) * v.z};
+}
+
+} // namespace
+
+void CreamSkin::circleFrames(const RopeRingPlacement* rings, size_t count, const Affine& space) {
+    for (ropelanes::Lanes3* lanes : {&_ringSides, &_ringForwards, &_ringCentres, &_ringA, &_ringB,
+                                     &_ringNormalA, &_ringNormalB, &_ringNormalC})
+        lanes->reserveFor(count);
+    _ringRadii.reserveFor(count);
+    for (size_t i = 0; i < count; ++i) {
+        const RopeRingPlacement& ring = rings[i];
+        _ringSides.set(i, ring.sideVector);
+        _ringForwards.set(i, ring.forward);
+        _ringCentres.set(i, ring.pos);
+        _ringRadii[i] = ring.isHeadCap || ring.isTailCap ? kCapRadius : radius;
+    }
+    // Rotating the offset o by angle t about the forward k gives (o - k (k.o)) cos t + (k x o) sin t +
+    // k (k.o). The three terms are taken into the target space once per ring, four rings at a time,
+    // so each point costs a few multiply-adds. A point's normal is its offset made unit: the same
+    // terms divided by |o| (zero when the offset has no direction).
+    const F4 zero = F4::splat(0.f);
+    for (size_t i = 0; i < count; i += 4) {
+        const L3 o = _ringSides.load(i) * _ringRadii.load(i);
+        const L3 k = _ringForwards.load(i);
+        const L3 along = k * ropelanes::dot(k, o);
+        L3 a = o - along;
+        L3 b = ropelanes::cross(k, o);
+        L3 c = along;
+        L3 centre = _ringCentres.load(i);
+        if (!space.identity) {
+            a = spaceVector(space.linear, a);
+            b = spaceVector(space.linear, b);
+            c = spaceVector(space.linear, c);
+            centre = spaceVector(space.linear, centre) +
+                     L3{F4::splat(space.offset.x), F4::splat(space.offset.y), F4::splat(space.offset.z)};
+        }
+        const F4 length = ropelanes::length(o);
+        const F4 inv =
+            ropelanes::select(length > F4::splat(vec::kUnitEpsilon), F4::splat(1.f) / length, zero);
+        _ringA.store(i, a);
+        _ringB.store(i, b);
+        _ringCentres.store(i, centre + c);
+        _ringNormalA.store(i, a * inv);
+        _ringNormalB.store(i, b * inv);
+        _ringNormalC.store(i, c * inv);
+    }
+}
+
+void CreamSkin::emitCircleRing(size_t index, const RopeRingPlacement& ring, const Affine& space, Vec3* points,
                                Vec3* normals, Vec2* coords) const {
-    const bool cap = ring.isHeadCap || ring.isTailCap;
-    const float r = cap ? kCapRadius : radius;
-    const Vec3 o = ring.sideVector * r;
-    const Vec3 k = ring.forward;
-    // Rotating o by angle t about k: (o - k (k.o)) cos t + (k x o) sin t + k (k.o). The three terms are
-    // taken into the target space once per ring, so each point costs a few multiply-adds.
-    const Vec3 along = k * rm::dot(k, o);
-    const Vec3 a = space.vector(o - along);
-    const Vec3 b = space.vector(rm::cross(k, o));
-    const Vec3 c = space.vector(along);
-    const Vec3 centre = space.point(ring.pos) + c;
+    const Vec3 a = _ringA.get(index);
+    const Vec3 b = _ringB.get(index);
+    const Vec3 centre = _ringCentres.get(index);
     const int count = ring.pointCount;
     const float* cs = _circleCos.data();
     const float* sn = _circleSin.data();
@@ -424,16 +472,15 @@ void CreamSkin::emitCircleRing(const RopeRingPlacement& ring, const Affine& spac
         points[j] = centre + a * cs[j] + b * sn[j];
         coords[j] = Vec2(ring.distance, vs[j]);
     }
-    if (cap) {
+    if (ring.isHeadCap || ring.isTailCap) {
         const Vec3 capNormal =
             space.vector(ring.isHeadCap ? -ring.ringDesc->outForward : -ring.ringDesc->inForward);
         for (int j = 0; j < count; ++j)
             normals[j] = capNormal;
     } else {
-        // unit(d) for an offset d of the ring's length |o|; zero when the offset has no direction.
-        const float length = rm::length(o);
-        const float inv = length > vec::kUnitEpsilon ? 1.f / length : 0.f;
-        const Vec3 na = a * inv, nb = b * inv, nc = c * inv;
+        const Vec3 na = _ringNormalA.get(index);
+        const Vec3 nb = _ringNormalB.get(index);
+        const Vec3 nc = _ringNormalC.get(index);
         for (int j = 0; j < count; ++j)
             normals[j] = nc + na * cs[j] + nb * sn[j];
     }
@@ -448,7 +495,8 @@ const RopeRing& CreamSkin::BuildRingDefault(const RopeRingDescription& ringDesc,
     _ring.points.resize(size_t(ring.pointCount));
     _ring.normals.resize(size_t(ring.pointCount));
     _ring.coords.resize(size_t(ring.pointCount));
-    emitCircleRing(ring, Affine{}, _ring.points.data(), _ring.normals.data(), _ring.coords.data());
+    circleFrames(&ring, 1, Affine{});
+    emitCircleRing(0, ring, Affine{}, _ring.points.data(), _ring.normals.data(), _ring.coords.data());
     return _ring;
 }
 
@@ -644,10 +692,14 @@ void CreamSkin::fillMesh(Mesh& mesh, const Affine& space, const std::vector<Rope
     normals.resize(vertexCount);
     coords.resize(vertexCount);
 
+    const bool circles = RenderMode == CreamSkinRenderMode::Default;
+    if (circles)
+        circleFrames(rings.data(), rings.size(), space);
     size_t at = 0;
-    for (const RopeRingPlacement& ring : rings) {
-        if (RenderMode == CreamSkinRenderMode::Default) {
-            emitCircleRing(ring, space, vertices.data() + at, normals.data() + at, coords.data() + at);
+    for (size_t r = 0; r < rings.size(); ++r) {
+        const RopeRingPlacement& ring = rings[r];
+        if (circles) {
+            emitCircleRing(r, ring, space, vertices.data() + at, normals.data() + at, coords.data() + at);
         } else {
             const RopeRing* built = BuildRing(ring);
             if (!built)

@@ -161,8 +161,9 @@ private:
     void prepareCircle();
     const RopeRing* prepareOutline(const engine::Mesh* mesh);
     int ringPointCount();
-    void emitCircleRing(const RopeRingPlacement& ring, const Affine& space, engine::Vec3* points,
-                        engine::Vec3* normals, engine::Vec2* coords) const;
+    void circleFrames(const RopeRingPlacement* rings, size_t count, const Affine& space);
+    void emitCircleRing(size_t index, const RopeRingPlacement& ring, const Affine& space,
+                        engine::Vec3* points, engine::Vec3* normals, engine::Vec2* coords) const;
     void fillMesh(engine::Mesh& mesh, const Affine& space, const std::vector<RopeRingPlacement>& rings,
                   const std::vector<RopeSegment>& segments);
 
@@ -210,6 +211,12 @@ private:
     std::vector<float> _circleCos;
     std::vector<float> _circleSin;
     std::vector<float> _circleV;
+    // Per-ring frames of the circle rings being filled: the inputs (side vector, forward, centre and
+    // radius) and, in the target space, the cosine and sine terms of the offset, the centre moved by
+    // the axial term, and the three terms of the normals.
+    ropelanes::Lanes3 _ringSides, _ringForwards, _ringCentres, _ringA, _ringB;
+    ropelanes::Lanes3 _ringNormalA, _ringNormalB, _ringNormalC;
+    ropelanes::Lanes1 _ringRadii;
 
     std::weak_ptr<engine::Mesh> _ownMesh; ///< the mesh this skin made and refills
 
