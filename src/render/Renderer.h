@@ -76,6 +76,8 @@ public:
     void setCachedLayers(uint32_t mask);
     uint32_t cachedLayers() const { return _cachedLayers; }
     void invalidateCachedLayers() { ++_cacheGeneration; }
+    /// False once GL refused to copy the cached picture to the screen (then every layer is drawn).
+    bool cachedLayersWork() const { return !_cacheBroken; }
     /// Times the cached layers were drawn since the renderer started.
     uint64_t cachedLayerDraws() const { return _cacheDraws; }
 

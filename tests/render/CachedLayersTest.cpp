@@ -64,6 +64,7 @@ TEST_F(CachedLayersTest, CachedBackdropLooksTheSameKeepsDepthAndRedrawsOnlyWhenI
     EXPECT_EQ(glErrors(), GLenum(GL_NO_ERROR));
     EXPECT_TRUE(same(plain, first)) << "the cached backdrop changes the picture";
     EXPECT_TRUE(same(plain, second));
+    EXPECT_TRUE(r->cachedLayersWork());
     EXPECT_EQ(r->cachedLayerDraws(), draws + 1) << "an unchanged backdrop is drawn once";
 
     // The moving card goes to the upper right, partly behind the pane: no new backdrop, and the pane

@@ -255,14 +255,20 @@ TEST_F(SceneRenderTest, TheSameShadersRunOnOpenGlEs3) {
             render::Renderer esRenderer(es);
             engine::Scene scene;
             addCamera(scene, {0, 0, -10}, Color(0.f, 0.f, 1.f));
-            addMesh(scene, "quad", quadMesh(-2, -2, 2, 2), "Unlit", Color(1.f, 0.f, 0.f));
+            addMesh(scene, "quad", quadMesh(-2, -2, 2, 2), "Unlit", Color(1.f, 0.f, 0.f)).setLayer(3);
             auto& cream = addMesh(scene, "cream", quadMesh(-4, 3, 4, 4), "Cream", Color(1, 1, 1));
             cream.getComponent<engine::MeshRenderer>()->material->setFloat("_Cull", 0.f);
+            // The quad comes from the cached picture (colour and depth copied to the screen).
+            esRenderer.setCachedLayers(1u << 3);
             glErrors();
-            esRenderer.renderFrame(scene);
-            img = esRenderer.readScreen();
-            esRenderer.present();
+            for (int frame = 0; frame < 2; ++frame) {
+                esRenderer.renderFrame(scene);
+                img = esRenderer.readScreen();
+                esRenderer.present();
+            }
             EXPECT_EQ(glErrors(), GLenum(GL_NO_ERROR)) << "OpenGL ES 3.0 refused a call";
+            EXPECT_TRUE(esRenderer.cachedLayersWork());
+            EXPECT_EQ(esRenderer.cachedLayerDraws(), 1u);
         } catch (const std::exception& e) {
             error = e.what();
         }
