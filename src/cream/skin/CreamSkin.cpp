@@ -468,7 +468,18 @@ void CreamSkin::emitCircleRing(size_t index, const RopeRingPlacement& ring, cons
     const float* cs = _circleCos.data();
     const float* sn = _circleSin.data();
     const float* vs = _circleV.data();
-    for (int j = 0; j < count; ++j) {
+    // Four points at a time, written whole (the same sums as one point at a time), then the rest.
+    const auto at = [](float f) { return F4::splat(f); };
+    const F4 u = at(ring.distance);
+    int first = 0;
+    for (; first + 4 <= count; first += 4) {
+        const F4 c = F4::load(cs + first), s = F4::load(sn + first);
+        ropelanes::storeInterleaved(&points[first].x, at(centre.x) + at(a.x) * c + at(b.x) * s,
+                                    at(centre.y) + at(a.y) * c + at(b.y) * s,
+                                    at(centre.z) + at(a.z) * c + at(b.z) * s);
+        ropelanes::storeInterleaved(&coords[first].x, u, F4::load(vs + first));
+    }
+    for (int j = first; j < count; ++j) {
         points[j] = centre + a * cs[j] + b * sn[j];
         coords[j] = Vec2(ring.distance, vs[j]);
     }
@@ -481,7 +492,13 @@ void CreamSkin::emitCircleRing(size_t index, const RopeRingPlacement& ring, cons
         const Vec3 na = _ringNormalA.get(index);
         const Vec3 nb = _ringNormalB.get(index);
         const Vec3 nc = _ringNormalC.get(index);
-        for (int j = 0; j < count; ++j)
+        for (int j = 0; j < first; j += 4) {
+            const F4 c = F4::load(cs + j), s = F4::load(sn + j);
+            ropelanes::storeInterleaved(&normals[j].x, at(nc.x) + at(na.x) * c + at(nb.x) * s,
+                                        at(nc.y) + at(na.y) * c + at(nb.y) * s,
+                                        at(nc.z) + at(na.z) * c + at(nb.z) * s);
+        }
+        for (int j = first; j < count; ++j)
             normals[j] = nc + na * cs[j] + nb * sn[j];
     }
 }

@@ -67,6 +67,24 @@ inline Float4 select(Mask4 m, Float4 a, Float4 b) {
     return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))};
 }
 
+/// Writes the four vectors (x[i], y[i], z[i]) one after the other: twelve floats from `out`.
+inline void storeInterleaved(float* out, Float4 x, Float4 y, Float4 z) {
+    const __m128 xy01 = _mm_unpacklo_ps(x.v, y.v);                               // x0 y0 x1 y1
+    const __m128 xy23 = _mm_unpackhi_ps(x.v, y.v);                               // x2 y2 x3 y3
+    const __m128 z0x1 = _mm_shuffle_ps(z.v, x.v, _MM_SHUFFLE(1, 1, 0, 0));       // z0 z0 x1 x1
+    const __m128 y1z1 = _mm_shuffle_ps(y.v, z.v, _MM_SHUFFLE(1, 1, 1, 1));       // y1 y1 z1 z1
+    const __m128 z2x3 = _mm_shuffle_ps(z.v, x.v, _MM_SHUFFLE(3, 3, 2, 2));       // z2 z2 x3 x3
+    const __m128 y3z3 = _mm_shuffle_ps(y.v, z.v, _MM_SHUFFLE(3, 3, 3, 3));       // y3 y3 z3 z3
+    _mm_storeu_ps(out, _mm_shuffle_ps(xy01, z0x1, _MM_SHUFFLE(2, 0, 1, 0)));     // x0 y0 z0 x1
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(y1z1, xy23, _MM_SHUFFLE(1, 0, 2, 0))); // y1 z1 x2 y2
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(z2x3, y3z3, _MM_SHUFFLE(2, 0, 2, 0))); // z2 x3 y3 z3
+}
+/// Writes the four pairs (u[i], v[i]) one after the other: eight floats from `out`.
+inline void storeInterleaved(float* out, Float4 u, Float4 v) {
+    _mm_storeu_ps(out, _mm_unpacklo_ps(u.v, v.v));
+    _mm_storeu_ps(out + 4, _mm_unpackhi_ps(u.v, v.v));
+}
+
 #else
 
 struct Mask4 {
@@ -117,6 +135,19 @@ inline Mask4 operator|(Mask4 a, Mask4 b) {
 inline Float4 select(Mask4 m, Float4 a, Float4 b) {
     return {{m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1], m.m[2] ? a.v[2] : b.v[2],
              m.m[3] ? a.v[3] : b.v[3]}};
+}
+inline void storeInterleaved(float* out, Float4 x, Float4 y, Float4 z) {
+    for (int i = 0; i < 4; ++i) {
+        out[3 * i] = x.v[i];
+        out[3 * i + 1] = y.v[i];
+        out[3 * i + 2] = z.v[i];
+    }
+}
+inline void storeInterleaved(float* out, Float4 u, Float4 v) {
+    for (int i = 0; i < 4; ++i) {
+        out[2 * i] = u.v[i];
+        out[2 * i + 1] = v.v[i];
+    }
 }
 
 #endif
