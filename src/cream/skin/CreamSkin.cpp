@@ -31,6 +31,7 @@ constexpr float kCapRadius = 0.001f;
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kDebugLineLifetime = 0.05f;
 constexpr int kMaxSides = 360;
+constexpr size_t kRingBatch = 128;
 
 // At sharp corners the ring centres of a bend are pulled in until the in and out centres are at most
 // 0.9 of twice the shorter segment apart (see BuildRopeDescription): the squared limit is this scale
@@ -710,13 +711,17 @@ void CreamSkin::fillMesh(Mesh& mesh, const Affine& space, const std::vector<Rope
     coords.resize(vertexCount);
 
     const bool circles = RenderMode == CreamSkinRenderMode::Default;
-    if (circles)
-        circleFrames(rings.data(), rings.size(), space);
     size_t at = 0;
     for (size_t r = 0; r < rings.size(); ++r) {
         const RopeRingPlacement& ring = rings[r];
         if (circles) {
-            emitCircleRing(r, ring, space, vertices.data() + at, normals.data() + at, coords.data() + at);
+            // The frames are made for a batch of rings at a time, small enough to stay in the
+            // nearest cache while its rings are written.
+            const size_t batchIndex = r % kRingBatch;
+            if (batchIndex == 0)
+                circleFrames(rings.data() + r, std::min(kRingBatch, rings.size() - r), space);
+            emitCircleRing(batchIndex, ring, space, vertices.data() + at, normals.data() + at,
+                           coords.data() + at);
         } else {
             const RopeRing* built = BuildRing(ring);
             if (!built)
