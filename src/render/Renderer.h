@@ -72,7 +72,10 @@ public:
     /// and start every frame from a copy of it, drawing only the other layers on top; so the still
     /// backdrop costs one copy per frame instead of its fill. The picture is drawn again when the view,
     /// the picture size, the light, the fog or any of those nodes (activity, place, mesh or material)
-    /// changes; call invalidateCachedLayers() after changing a material's properties in place.
+    /// changes; call invalidateCachedLayers() after changing a material's properties in place. One
+    /// picture is kept: two screen cameras that both see cached layers redraw it every frame. Things
+    /// on other layers are depth-tested against the copy, so they may stand behind cached ones, but not
+    /// behind cached transparent ones.
     void setCachedLayers(uint32_t mask);
     uint32_t cachedLayers() const { return _cachedLayers; }
     void invalidateCachedLayers() { ++_cacheGeneration; }
