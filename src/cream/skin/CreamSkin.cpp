@@ -99,19 +99,27 @@ std::shared_ptr<Mesh> CreamSkin::Generate() {
 // --- skeleton and rope description ---------------------------------------------------------------
 
 const std::vector<Vec3>& CreamSkin::CleanStrand(const std::vector<Vec3>& transforms) {
-    _cleanedRope.clear();
-    if (transforms.empty())
+    if (transforms.empty()) {
+        _cleanedRope.clear();
         return _cleanedRope;
+    }
+    // The skeleton is at most as long as the input: it is written through a pointer into a list of
+    // that size (not cleared first, so the entries it had are not zeroed for nothing) and cut to the
+    // points kept; no growth checks per point, no allocation once the list has been that long.
+    _cleanedRope.resize(transforms.size());
+    Vec3* out = _cleanedRope.data();
     const float minSq = longitudinalResolution * longitudinalResolution;
     Vec3 last = transforms.front();
-    _cleanedRope.push_back(last);
+    size_t kept = 0;
+    out[kept++] = last;
     for (size_t i = 1; i < transforms.size(); ++i) {
         const Vec3& p = transforms[i];
         if (rm::lengthSq(p - last) >= minSq) {
-            _cleanedRope.push_back(p);
+            out[kept++] = p;
             last = p;
         }
     }
+    _cleanedRope.resize(kept);
     return _cleanedRope;
 }
 
@@ -199,7 +207,7 @@ RopeRingDescription& CreamSkin::newDescription() {
 
 RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skeleton) {
     // Also fills the point, segment and side vector lanes used below.
-    CalculateSideVectors(skeleton);
+    const std::vector<Vec3>& sideVectors = CalculateSideVectors(skeleton);
     RopeDescription& rope = _ropeDescription;
     std::vector<RopeRingDescription*>& list = rope.RingDescriptions;
     list.clear();
@@ -318,9 +326,9 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
         RopeRingDescription& d = D[i];
         d.boneIndex = static_cast<int>(i);
         d.ringIndex = static_cast<int>(i);
-        d.bonePosition = _bones.get(i);
-        d.outSideVector = _sides.get(i);
-        d.inSideVector = i == 0 || i == n - 1 ? d.outSideVector : _sides.get(i - 1);
+        d.bonePosition = skeleton[i];
+        d.outSideVector = sideVectors[i];
+        d.inSideVector = i == 0 || i == n - 1 ? sideVectors[i] : sideVectors[i - 1];
         d.sideVector = _bisectors.get(i);
         d.inPosition = _inCentres.get(i);
         d.middlePosition = _middleCentres.get(i);
