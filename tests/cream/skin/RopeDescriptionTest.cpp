@@ -347,3 +347,77 @@ TEST(CreamSkinRopeDescription, SharpCornerKeepsItsCentresNearTheBone) {
 
 } // namespace
 } // namespace cream
+
+namespace cream {
+namespace {
+
+TEST(CreamSkinRopeDescription, EverySkeletonLengthFollowsTheRules) {
+    // The per-point steps run several points at a time; skeletons of every length up to a few groups
+    // check that the ends and the last, partly filled group come out as the rules give them.
+    for (size_t n = 2; n <= 13; ++n) {
+        SCOPED_TRACE(n);
+        std::vector<Vec3> skeleton;
+        for (size_t i = 0; i < n; ++i) {
+            const float t = 0.3f * float(i);
+            skeleton.emplace_back(2.f * std::cos(t), -0.05f * float(i) * float(i), 2.f * std::sin(t));
+        }
+        SkinFixture f;
+        f.skin.capHead = f.skin.capTail = false;
+        const std::vector<Vec3> sides = f.skin.CalculateSideVectors(skeleton);
+        RopeDescription& rope = f.skin.BuildRopeDescription(skeleton);
+        ASSERT_EQ(rope.RingDescriptions.size(), n);
+        for (size_t i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            const RopeRingDescription& d = *rope.RingDescriptions[i];
+            EXPECT_EQ(d.bonePosition, skeleton[i]);
+            EXPECT_EQ(d.outSideVector, sides[i]);
+            const bool end = i == 0 || i == n - 1;
+            if (end) {
+                expectVec(d.inPosition, skeleton[i], 0.f);
+                expectVec(d.middlePosition, skeleton[i], 0.f);
+                expectVec(d.outPosition, skeleton[i], 0.f);
+                EXPECT_EQ(d.sideVector, sides[i]);
+                EXPECT_EQ(d.inSideVector, sides[i]);
+            } else {
+                EXPECT_EQ(d.inSideVector, sides[i - 1]);
+                const Vec3 side = engine::vec::unit(sides[i - 1] + sides[i]);
+                expectVec(d.sideVector, side);
+                const float cosA = std::cos(engine::vec::angle(sides[i - 1], side) * 0.017453292f);
+                const Vec3 pivot = skeleton[i] - side * (1.f / cosA);
+                expectVec(d.middlePosition, pivot + side, 1e-4f);
+                // In and out centres, in the order that puts the in centre nearer the previous ring.
+                const Vec3 a = pivot + sides[i - 1], b = pivot + sides[i];
+                const bool swapped =
+                    engine::vec::length(d.inPosition - b) < engine::vec::length(d.inPosition - a);
+                expectVec(d.inPosition, swapped ? b : a, 1e-4f);
+                expectVec(d.outPosition, swapped ? a : b, 1e-4f);
+            }
+            const Vec3 linkIn = i > 0 ? engine::vec::unit(d.inPosition - d.previous->outPosition) : Vec3(0.f);
+            const Vec3 linkOut =
+                i + 1 < n ? engine::vec::unit(d.next->inPosition - d.outPosition) : Vec3(0.f);
+            if (i == 0) {
+                expectVec(d.inForward, linkOut);
+                expectVec(d.middleForward, linkOut);
+                expectVec(d.outForward, linkOut);
+            } else if (i == n - 1) {
+                expectVec(d.inForward, linkIn);
+                expectVec(d.middleForward, linkIn);
+                expectVec(d.outForward, linkIn);
+            } else {
+                expectVec(d.inForward, linkIn);
+                expectVec(d.middleForward, engine::vec::unit(d.outPosition - d.inPosition));
+                expectVec(d.outForward, linkOut);
+            }
+            EXPECT_LE(d.inDistanceFromRoot, d.middleDistanceFromRoot);
+            EXPECT_LE(d.middleDistanceFromRoot, d.outDistanceFromRoot);
+            if (i > 0) {
+                EXPECT_GE(d.inDistanceFromRoot, d.previous->outDistanceFromRoot);
+            }
+        }
+        EXPECT_EQ(rope.RingDescriptions[0]->inDistanceFromRoot, 0.f);
+        EXPECT_EQ(rope.RopeLength, rope.RingDescriptions[n - 1]->outDistanceFromRoot);
+    }
+}
+
+} // namespace
+} // namespace cream
