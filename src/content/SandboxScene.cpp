@@ -41,9 +41,11 @@ constexpr float kCounterTop = -3.45f;
 constexpr float kNozzleHeight = 2.5f;
 constexpr float kCreamThickness = 0.3f;
 constexpr int kTubeSides = 14;
-// Rings along the strands at least this far apart: half the rings of the pour's default, and the
-// spiral's outline still shows no corners at 1080 x 1920.
-constexpr float kRingSpacing = 0.15f;
+// Rings along the strands at least this far apart. Particles land about 0.06 to 0.1 apart, so this
+// keeps every second or third one: half the rings of the pour's default, and the spiral's outline still
+// shows no corners at 1080 x 1920. From about 0.15 on, the bend at the root of a strand folds a ring
+// inwards on some stacks (the landed-cream test pours every configured stack with these settings).
+constexpr float kRingSpacing = 0.12f;
 constexpr int kRebuildFrames = 3;
 
 #if SOFTSERVE_CHINESE

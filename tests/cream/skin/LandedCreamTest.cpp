@@ -104,13 +104,14 @@ game::config::iceCreamConfig configuredStacks() {
 }
 
 /// A pour of one configured stack with the strand template's skin settings.
-std::unique_ptr<PourHarness> pourOf(const std::vector<float>& stackRadii, int sides, float thickness) {
+std::unique_ptr<PourHarness> pourOf(const std::vector<float>& stackRadii, int sides, float thickness,
+                                    float resolution = kStrandResolution) {
     PourSetup setup;
     setup.stackRadii = stackRadii;
     setup.thickness = thickness;
     auto pour = std::make_unique<PourHarness>(setup);
     CreamSkin* skin = pour->strandTemplate().getComponent<CreamSkin>();
-    skin->longitudinalResolution = kStrandResolution;
+    skin->longitudinalResolution = resolution;
     skin->sides = sides;
     return pour;
 }
@@ -119,11 +120,19 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
     const auto config = configuredStacks();
     ASSERT_FALSE(config.iceCreamData.empty());
     for (size_t type = 0; type < config.iceCreamData.size(); ++type) {
-        for (const auto& [sides, thickness] :
-             {std::pair{3, 0.2f}, std::pair{16, 0.2f}, std::pair{16, 0.3f}}) {
+        struct Strand {
+            int sides;
+            float thickness;
+            float resolution;
+        };
+        // The pour's own strands, and the sandbox's (thicker cream, 14 sides, sparser rings).
+        for (const auto& [sides, thickness, resolution] :
+             {Strand{3, 0.2f, kStrandResolution}, Strand{16, 0.2f, kStrandResolution},
+              Strand{16, 0.3f, kStrandResolution}, Strand{14, 0.3f, 0.12f}}) {
             SCOPED_TRACE(::testing::Message()
-                         << "ice cream type " << type << ", " << sides << " sides, thickness " << thickness);
-            auto pour = pourOf(config.iceCreamData[type].stackRadii, sides, thickness);
+                         << "ice cream type " << type << ", " << sides << " sides, thickness " << thickness
+                         << ", rings " << resolution << " apart");
+            auto pour = pourOf(config.iceCreamData[type].stackRadii, sides, thickness, resolution);
             pour->press(0);
             const PourReport report = pour->runUntilComplete({}, 60 * 120);
             ASSERT_TRUE(report.completed) << report.summary();
