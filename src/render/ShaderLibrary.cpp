@@ -78,8 +78,8 @@ void main() {
     vec3 l = -uLightDir;
     float nl = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6 * step(0.0, dot(n, l));
-    vec3 c = base.rgb * (hemiAmbient(n) + uLightColor * nl) + uLightColor * spec;
+    float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6 * step(0.0, dot(n, l));
+    vec3 c = base.rgb * (hemiAmbient(n) + uLightColor * nl) + uLightColor * specular;
     fragColor = vec4(applyFog(c), base.a);
 }
 )";
@@ -126,13 +126,13 @@ void main() {
     vec3 h = normalize(l + v);
     float ndh = max(dot(n, h), 0.0);
     float lit = smoothstep(-0.2, 0.2, ndl);
-    float spec = (pow(ndh, 48.0) * 0.35 * ridge + pow(ndh, 10.0) * 0.07) * uGloss * lit;
+    float specular = (pow(ndh, 48.0) * 0.35 * ridge + pow(ndh, 10.0) * 0.07) * uGloss * lit;
     float ndv = max(dot(n, v), 0.0);
     float rim = pow(1.0 - ndv, 3.0) * 0.3;
     vec3 warm = base.rgb * vec3(1.0, 0.82, 0.66);
     vec3 c = base.rgb * (hemiAmbient(n) * ao + uLightColor * d * ao);
     c += warm * (1.0 - d) * 0.22;
-    c += uLightColor * spec;
+    c += uLightColor * specular;
     c += mix(uAmbientSky, base.rgb, 0.5) * rim;
     fragColor = vec4(applyFog(c), base.a);
 }
