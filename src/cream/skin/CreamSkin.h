@@ -211,12 +211,25 @@ private:
     std::vector<float> _circleCos;
     std::vector<float> _circleSin;
     std::vector<float> _circleV;
+    // The cosines and sines lined up with the three 16-byte parts of each whole group of four points.
+    std::vector<float> _circleCosParts;
+    std::vector<float> _circleSinParts;
     // Per-ring frames of the circle rings being filled: the inputs (side vector, forward, centre and
-    // radius) and, in the target space, the cosine and sine terms of the offset, the centre moved by
-    // the axial term, and the three terms of the normals.
-    ropelanes::Lanes3 _ringSides, _ringForwards, _ringCentres, _ringA, _ringB;
-    ropelanes::Lanes3 _ringNormalA, _ringNormalB, _ringNormalC;
+    // radius) and, in the target space, the six terms of each ring (the centre moved by the axial
+    // term, the cosine and sine terms of the offset, and the three terms of the normals), each as one
+    // padded vector (x, y, z, 0) per ring, term by term for a batch of rings.
+    enum FrameTerm : size_t {
+        kFrameCentre,
+        kFrameA,
+        kFrameB,
+        kFrameNormalA,
+        kFrameNormalB,
+        kFrameNormalC,
+        kFrameTerms
+    };
+    ropelanes::Lanes3 _ringSides, _ringForwards, _ringCentres;
     ropelanes::Lanes1 _ringRadii;
+    std::vector<float> _ringFrames;
 
     std::weak_ptr<engine::Mesh> _ownMesh; ///< the mesh this skin made and refills
 

@@ -84,6 +84,29 @@ inline void storeInterleaved(float* out, Float4 u, Float4 v) {
     _mm_storeu_ps(out, _mm_unpacklo_ps(u.v, v.v));
     _mm_storeu_ps(out + 4, _mm_unpackhi_ps(u.v, v.v));
 }
+/// Writes the four vectors (x[i], y[i], z[i]) as padded vectors: out[4i .. 4i + 2] is vector i and
+/// out[4i + 3] is 0; sixteen floats from `out`.
+inline void storePadded(float* out, Float4 x, Float4 y, Float4 z) {
+    const __m128 xy01 = _mm_unpacklo_ps(x.v, y.v);             // x0 y0 x1 y1
+    const __m128 xy23 = _mm_unpackhi_ps(x.v, y.v);             // x2 y2 x3 y3
+    const __m128 z01 = _mm_unpacklo_ps(z.v, _mm_setzero_ps()); // z0 0 z1 0
+    const __m128 z23 = _mm_unpackhi_ps(z.v, _mm_setzero_ps()); // z2 0 z3 0
+    _mm_storeu_ps(out, _mm_movelh_ps(xy01, z01));              // x0 y0 z0 0
+    _mm_storeu_ps(out + 4, _mm_movehl_ps(z01, xy01));          // x1 y1 z1 0
+    _mm_storeu_ps(out + 8, _mm_movelh_ps(xy23, z23));          // x2 y2 z2 0
+    _mm_storeu_ps(out + 12, _mm_movehl_ps(z23, xy23));         // x3 y3 z3 0
+}
+/// The three lane patterns of one padded vector p = (x, y, z, -) that line up with the three
+/// 16-byte parts of four interleaved vectors: (x y z x), (y z x y) and (z x y z) for K = 0, 1, 2.
+template <int K>
+inline Float4 interleavePattern(Float4 p) {
+    if constexpr (K == 0)
+        return {_mm_shuffle_ps(p.v, p.v, _MM_SHUFFLE(0, 2, 1, 0))};
+    else if constexpr (K == 1)
+        return {_mm_shuffle_ps(p.v, p.v, _MM_SHUFFLE(1, 0, 2, 1))};
+    else
+        return {_mm_shuffle_ps(p.v, p.v, _MM_SHUFFLE(2, 1, 0, 2))};
+}
 
 #else
 
@@ -148,6 +171,18 @@ inline void storeInterleaved(float* out, Float4 u, Float4 v) {
         out[2 * i] = u.v[i];
         out[2 * i + 1] = v.v[i];
     }
+}
+inline void storePadded(float* out, Float4 x, Float4 y, Float4 z) {
+    for (int i = 0; i < 4; ++i) {
+        out[4 * i] = x.v[i];
+        out[4 * i + 1] = y.v[i];
+        out[4 * i + 2] = z.v[i];
+        out[4 * i + 3] = 0.f;
+    }
+}
+template <int K>
+inline Float4 interleavePattern(Float4 p) {
+    return {{p.v[K], p.v[(K + 1) % 3], p.v[(K + 2) % 3], p.v[K]}};
 }
 
 #endif
