@@ -322,13 +322,15 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
     _descriptionsUsed = n;
     list.resize(n);
     RopeRingDescription** listData = list.data();
-    for (size_t i = 0; i < n; ++i) {
+    // The fields every description takes the same way; the ends and the interior points differ only
+    // in their in side vector and forward directions, so they are written apart, without a test per
+    // point.
+    const auto writeCommon = [&](size_t i) -> RopeRingDescription& {
         RopeRingDescription& d = D[i];
         d.boneIndex = static_cast<int>(i);
         d.ringIndex = static_cast<int>(i);
         d.bonePosition = skeleton[i];
         d.outSideVector = sideVectors[i];
-        d.inSideVector = i == 0 || i == n - 1 ? sideVectors[i] : sideVectors[i - 1];
         d.sideVector = _bisectors.get(i);
         d.inPosition = _inCentres.get(i);
         d.middlePosition = _middleCentres.get(i);
@@ -336,23 +338,29 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
         d.inDistanceFromRoot = _inDistances[i];
         d.middleDistanceFromRoot = _middleDistances[i];
         d.outDistanceFromRoot = _outDistances[i];
-        if (i == 0) {
-            d.inForward = d.middleForward = d.outForward = _links.get(1);
-        } else if (i == n - 1) {
-            d.inForward = d.middleForward = d.outForward = _links.get(i);
-        } else {
-            const Vec3 linkIn = _links.get(i);
-            const Vec3 linkOut = _links.get(i + 1);
-            const Vec3 middleForward = _middleDirs.get(i);
-            d.outForward = linkOut;
-            // unit() of a unit-or-zero vector is zero exactly when the vector is zero, so the test
-            // "unit(f) equals zero" is a test for the zero vector.
-            d.inForward = isZero(linkIn) ? linkOut : linkIn;
-            d.middleForward = isZero(middleForward) ? linkOut : middleForward;
-        }
+        listData[i] = &d;
+        return d;
+    };
+    for (size_t i : {size_t(0), n - 1}) {
+        RopeRingDescription& d = writeCommon(i);
+        d.inSideVector = sideVectors[i];
+        d.inForward = d.middleForward = d.outForward = _links.get(i == 0 ? 1 : i);
         d.previous = i > 0 ? &D[i - 1] : nullptr;
         d.next = i + 1 < n ? &D[i + 1] : nullptr;
-        listData[i] = &d;
+    }
+    for (size_t i = 1; i + 1 < n; ++i) {
+        RopeRingDescription& d = writeCommon(i);
+        d.inSideVector = sideVectors[i - 1];
+        const Vec3 linkIn = _links.get(i);
+        const Vec3 linkOut = _links.get(i + 1);
+        const Vec3 middleForward = _middleDirs.get(i);
+        d.outForward = linkOut;
+        // unit() of a unit-or-zero vector is zero exactly when the vector is zero, so the test
+        // "unit(f) equals zero" is a test for the zero vector.
+        d.inForward = isZero(linkIn) ? linkOut : linkIn;
+        d.middleForward = isZero(middleForward) ? linkOut : middleForward;
+        d.previous = &D[i - 1];
+        d.next = &D[i + 1];
     }
     RopeRingDescription& first = D[0];
     RopeRingDescription& last = D[n - 1];
