@@ -136,8 +136,7 @@ const std::vector<Vec3>& CreamSkin::CalculateSideVectors(const std::vector<Vec3>
         lanes->reserveFor(n);
     for (ropelanes::Lanes1* lanes : {&_segmentLengthSq, &_turnCos, &_turnScale, &_turnHalf})
         lanes->reserveFor(n);
-    for (size_t i = 0; i < n; ++i)
-        _bones.set(i, skeleton[i]);
+    _bones.copyFrom(skeleton.data(), n);
 
     // Segment directions, four at a time (the groups may run past the last segment into the padding).
     for (size_t i = 0; i + 1 < n; i += 4) {
@@ -193,8 +192,7 @@ const std::vector<Vec3>& CreamSkin::CalculateSideVectors(const std::vector<Vec3>
         _sides.store(i, ropelanes::unit(_sides.load(i), vec::kUnitEpsilon));
     _sides.set(0, side);
     _sides.set(n - 1, n > 2 ? _sides.get(n - 2) : side);
-    for (size_t i = 0; i < n; ++i)
-        _sideVectors[i] = _sides.get(i);
+    _sides.copyTo(_sideVectors.data(), n);
     return _sideVectors;
 }
 

@@ -84,6 +84,18 @@ inline void storeInterleaved(float* out, Float4 u, Float4 v) {
     _mm_storeu_ps(out, _mm_unpacklo_ps(u.v, v.v));
     _mm_storeu_ps(out + 4, _mm_unpackhi_ps(u.v, v.v));
 }
+/// Reads four vectors stored one after the other (twelve floats from `in`) into x, y and z.
+inline void loadInterleaved(const float* in, Float4& x, Float4& y, Float4& z) {
+    const __m128 a = _mm_loadu_ps(in);                                    // x0 y0 z0 x1
+    const __m128 b = _mm_loadu_ps(in + 4);                                // y1 z1 x2 y2
+    const __m128 c = _mm_loadu_ps(in + 8);                                // z2 x3 y3 z3
+    const __m128 x2z2 = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 0, 3, 2));    // x2 y2 z2 x3
+    const __m128 yz01 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 2, 1));    // y0 z0 y1 z1
+    const __m128 yz23 = _mm_shuffle_ps(x2z2, c, _MM_SHUFFLE(3, 2, 2, 1)); // y2 z2 y3 z3
+    x.v = _mm_shuffle_ps(a, x2z2, _MM_SHUFFLE(3, 0, 3, 0));
+    y.v = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0));
+    z.v = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
+}
 /// Writes the four vectors (x[i], y[i], z[i]) as padded vectors: out[4i .. 4i + 2] is vector i and
 /// out[4i + 3] is 0; sixteen floats from `out`.
 inline void storePadded(float* out, Float4 x, Float4 y, Float4 z) {
@@ -172,6 +184,13 @@ inline void storeInterleaved(float* out, Float4 u, Float4 v) {
         out[2 * i + 1] = v.v[i];
     }
 }
+inline void loadInterleaved(const float* in, Float4& x, Float4& y, Float4& z) {
+    for (int i = 0; i < 4; ++i) {
+        x.v[i] = in[3 * i];
+        y.v[i] = in[3 * i + 1];
+        z.v[i] = in[3 * i + 2];
+    }
+}
 inline void storePadded(float* out, Float4 x, Float4 y, Float4 z) {
     for (int i = 0; i < 4; ++i) {
         out[4 * i] = x.v[i];
@@ -257,6 +276,27 @@ struct Lanes3 {
         v.x.store(x.data() + i);
         v.y.store(y.data() + i);
         v.z.store(z.data() + i);
+    }
+    /// Copies `count` vectors in from a plain vector list, four at a time where it can.
+    void copyFrom(const engine::Vec3* from, size_t count) {
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            Vec3x4 v;
+            loadInterleaved(&from[i].x, v.x, v.y, v.z);
+            store(i, v);
+        }
+        for (; i < count; ++i)
+            set(i, from[i]);
+    }
+    /// Copies the first `count` vectors out to a plain vector list, four at a time where it can.
+    void copyTo(engine::Vec3* to, size_t count) const {
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const Vec3x4 v = load(i);
+            storeInterleaved(&to[i].x, v.x, v.y, v.z);
+        }
+        for (; i < count; ++i)
+            to[i] = get(i);
     }
     engine::Vec3 get(size_t i) const { return {x[i], y[i], z[i]}; }
     void set(size_t i, const engine::Vec3& v) {
