@@ -39,10 +39,6 @@ constexpr size_t kRingBatch = 128;
 constexpr float kCornerMargin = 0.9f;
 constexpr float kCornerLimitScale = 4.f * kCornerMargin * kCornerMargin;
 
-bool isZero(const Vec3& v) {
-    return v.x == 0.f && v.y == 0.f && v.z == 0.f;
-}
-
 } // namespace
 
 CreamSkin::CreamSkin(const CreamSkin& other)
@@ -217,7 +213,7 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
 
     const size_t n = skeleton.size();
     for (ropelanes::Lanes3* lanes :
-         {&_bisectors, &_inCentres, &_middleCentres, &_outCentres, &_links, &_middleDirs})
+         {&_bisectors, &_inCentres, &_middleCentres, &_outCentres, &_links, &_middleDirs, &_inForwards})
         lanes->reserveFor(n);
     for (ropelanes::Lanes1* lanes : {&_inDistances, &_middleDistances, &_outDistances})
         lanes->reserveFor(n);
@@ -313,6 +309,15 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
         _links.store(i, ropelanes::unit(in - _outCentres.load(i - 1), vec::kUnitEpsilon));
         _middleDirs.store(i, ropelanes::unit(out - in, vec::kUnitEpsilon));
     }
+    // The forwards of the interior descriptions: a link or middle direction that has none (unit() of
+    // a unit-or-zero vector is zero exactly when the vector is zero) gives way to the out direction.
+    for (size_t i = 1; i + 1 < n; i += 4) {
+        const L3 linkIn = _links.load(i);
+        const L3 linkOut = _links.load(i + 1);
+        const L3 middle = _middleDirs.load(i);
+        _inForwards.store(i, ropelanes::select(ropelanes::isZero(linkIn), linkOut, linkIn));
+        _middleDirs.store(i, ropelanes::select(ropelanes::isZero(middle), linkOut, middle));
+    }
 
     // 1. Creation and links, with the results of the steps above. Every field is set here, so the
     // pool entry is not cleared first.
@@ -349,14 +354,9 @@ RopeDescription& CreamSkin::BuildRopeDescription(const std::vector<Vec3>& skelet
     for (size_t i = 1; i + 1 < n; ++i) {
         RopeRingDescription& d = writeCommon(i);
         d.inSideVector = sideVectors[i - 1];
-        const Vec3 linkIn = _links.get(i);
-        const Vec3 linkOut = _links.get(i + 1);
-        const Vec3 middleForward = _middleDirs.get(i);
-        d.outForward = linkOut;
-        // unit() of a unit-or-zero vector is zero exactly when the vector is zero, so the test
-        // "unit(f) equals zero" is a test for the zero vector.
-        d.inForward = isZero(linkIn) ? linkOut : linkIn;
-        d.middleForward = isZero(middleForward) ? linkOut : middleForward;
+        d.inForward = _inForwards.get(i);
+        d.middleForward = _middleDirs.get(i);
+        d.outForward = _links.get(i + 1);
         d.previous = &D[i - 1];
         d.next = &D[i + 1];
     }

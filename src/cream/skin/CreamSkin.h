@@ -195,7 +195,8 @@ private:
     ropelanes::Lanes1 _middleDistances;
     ropelanes::Lanes1 _outDistances;
     ropelanes::Lanes3 _links;      ///< unit(in[i] - out[i - 1]) after the in/out order
-    ropelanes::Lanes3 _middleDirs; ///< unit(out[i] - in[i]) after the in/out order
+    ropelanes::Lanes3 _middleDirs; ///< unit(out[i] - in[i]) after the in/out order, then the middle forwards
+    ropelanes::Lanes3 _inForwards; ///< in forwards of the interior descriptions
     std::vector<RopeRingPlacement> _ropeRings;
     std::vector<RopeSegment> _segments;
     RopeRing _ring; ///< scratch ring of BuildRing

@@ -62,6 +62,9 @@ inline Mask4 operator==(Float4 a, Float4 b) {
 inline Mask4 operator|(Mask4 a, Mask4 b) {
     return {_mm_or_ps(a.m, b.m)};
 }
+inline Mask4 operator&(Mask4 a, Mask4 b) {
+    return {_mm_and_ps(a.m, b.m)};
+}
 /// m ? a : b, lane by lane.
 inline Float4 select(Mask4 m, Float4 a, Float4 b) {
     return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))};
@@ -167,6 +170,9 @@ inline Mask4 operator==(Float4 a, Float4 b) {
 inline Mask4 operator|(Mask4 a, Mask4 b) {
     return {{a.m[0] || b.m[0], a.m[1] || b.m[1], a.m[2] || b.m[2], a.m[3] || b.m[3]}};
 }
+inline Mask4 operator&(Mask4 a, Mask4 b) {
+    return {{a.m[0] && b.m[0], a.m[1] && b.m[1], a.m[2] && b.m[2], a.m[3] && b.m[3]}};
+}
 inline Float4 select(Mask4 m, Float4 a, Float4 b) {
     return {{m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1], m.m[2] ? a.v[2] : b.v[2],
              m.m[3] ? a.v[3] : b.v[3]}};
@@ -237,6 +243,11 @@ inline Vec3x4 cross(const Vec3x4& a, const Vec3x4& b) {
 }
 inline Vec3x4 select(Mask4 m, const Vec3x4& a, const Vec3x4& b) {
     return {select(m, a.x, b.x), select(m, a.y, b.y), select(m, a.z, b.z)};
+}
+/// Where the vector is the zero vector (each coordinate compares equal to 0, as -0 does).
+inline Mask4 isZero(const Vec3x4& v) {
+    const Float4 zero = Float4::splat(0.f);
+    return (v.x == zero) & (v.y == zero) & (v.z == zero);
 }
 /// ropemath::unit lane by lane, given the squared lengths: v * (1 / |v|) when |v| > epsilon, otherwise
 /// the zero vector.
