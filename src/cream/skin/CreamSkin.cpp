@@ -707,42 +707,52 @@ const std::vector<RopeRingPlacement>& CreamSkin::BuildAllRings(const RopeDescrip
     const size_t count = list.size();
     _ropeRings.resize(count); // every entry is written below
     RopeRingPlacement* out = _ropeRings.data();
-    for (size_t i = 0; i < count; ++i) {
+    // The ordinary rings sit on their description's middle centre; the first and last rings (apart,
+    // so that the loop over the others needs no tests) on the out centre.
+    for (size_t i = 1; i + 1 < count; ++i) {
+        const RopeRingDescription& d = *list[i];
+        RopeRingPlacement& ring = out[i];
+        ring.ringDesc = &d;
+        ring.pos = d.middlePosition;
+        ring.forward = d.middleForward;
+        ring.sideVector = d.sideVector;
+        ring.distance = d.middleDistanceFromRoot;
+        ring.isHeadCap = false;
+        ring.isTailCap = false;
+        ring.pointCount = pointCount;
+    }
+    for (size_t i : {size_t(0), count - 1}) {
+        if (i >= count)
+            continue;
         const RopeRingDescription& d = *list[i];
         RopeRingPlacement& ring = out[i];
         ring.ringDesc = &d;
         ring.pointCount = pointCount;
+        ring.forward = d.outForward;
+        ring.sideVector = d.outSideVector;
+        ring.distance = d.outDistanceFromRoot;
         ring.isHeadCap = false;
         ring.isTailCap = false;
         if (i == 0) {
             ring.pos = d.outPosition;
-            ring.forward = d.outForward;
-            ring.sideVector = d.outSideVector;
-            ring.distance = d.outDistanceFromRoot;
             ring.isHeadCap = capHead;
-        } else if (i == count - 1) {
+        } else {
             // The tip ring sits on the newest particle, which the thinning may have dropped.
             ring.pos = particles.empty() ? d.outPosition : particles.back();
-            ring.forward = d.outForward;
-            ring.sideVector = d.outSideVector;
-            ring.distance = d.outDistanceFromRoot;
             ring.isTailCap = capTail;
-        } else {
-            ring.pos = d.middlePosition;
-            ring.forward = d.middleForward;
-            ring.sideVector = d.sideVector;
-            ring.distance = d.middleDistanceFromRoot;
         }
     }
     return _ropeRings;
 }
 
 const std::vector<RopeSegment>& CreamSkin::GetRopeSegments(const std::vector<RopeRingPlacement>& rings) {
-    _segments.clear();
+    // One segment between each ring and the next, written through a pointer (every entry is set).
+    _segments.resize(rings.empty() ? 0 : rings.size() - 1);
+    RopeSegment* out = _segments.data();
     int base = 0;
     for (size_t r = 0; r + 1 < rings.size(); ++r) {
         const int m = rings[r].pointCount;
-        _segments.push_back(RopeSegment{static_cast<int>(r), base, m});
+        out[r] = RopeSegment{static_cast<int>(r), base, m};
         base += m;
     }
     return _segments;
