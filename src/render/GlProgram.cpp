@@ -14,6 +14,16 @@ std::string header() {
     return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 }
 
+// The info log of a shader or program, read through the matching pair of GL getters.
+std::string infoLog(GLuint object, void (*getiv)(GLuint, GLenum, GLint*),
+                    void (*getLog)(GLuint, GLsizei, GLsizei*, GLchar*)) {
+    GLint len = 0;
+    getiv(object, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> log(size_t(std::max(len, 1)));
+    getLog(object, len, nullptr, log.data());
+    return log.data();
+}
+
 GLuint compile(const std::string& name, GLenum type, const std::string& body) {
     const std::string src = header() + body;
     const char* text = src.c_str();
@@ -23,13 +33,10 @@ GLuint compile(const std::string& name, GLenum type, const std::string& body) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(std::max(len, 1)));
-        glGetShaderInfoLog(s, len, nullptr, log.data());
+        const std::string log = infoLog(s, glGetShaderiv, glGetShaderInfoLog);
         glDeleteShader(s);
         throw RenderError("shader '" + name + "' (" + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                          ") does not compile: " + log.data());
+                          ") does not compile: " + log);
     }
     return s;
 }
@@ -60,12 +67,9 @@ GlProgram::GlProgram(const std::string& name, const std::string& vertexSource,
     GLint ok = 0;
     glGetProgramiv(_program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> log(size_t(std::max(len, 1)));
-        glGetProgramInfoLog(_program, len, nullptr, log.data());
+        const std::string log = infoLog(_program, glGetProgramiv, glGetProgramInfoLog);
         glDeleteProgram(_program);
-        throw RenderError("shader '" + name + "' does not link: " + log.data());
+        throw RenderError("shader '" + name + "' does not link: " + log);
     }
 }
 
