@@ -12,6 +12,7 @@
 #include "cream/CreamRenderer.h"
 #include "cream/PourHarness.h"
 #include "cream/PourRecorder.h"
+#include "cream/QuietPour.h"
 #include "cream/skin/CreamSkin.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -23,13 +24,7 @@ using cream::CreamDispenser;
 using cream::PourHarness;
 using cream::PourSetup;
 
-PourSetup quietSetup() {
-    PourSetup s;
-    s.skins = false;
-    // A long stack, so that no test here runs into the end of the ice cream.
-    s.stackRadii = std::vector<float>(40, 1.f);
-    return s;
-}
+using cream::testing::quietSetup;
 
 // Plays a small script straight on the dispenser: "p0" presses tap 0, "r1" releases tap 1 and "s100"
 // makes 100 emission steps.

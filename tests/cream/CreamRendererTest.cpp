@@ -7,6 +7,7 @@
 #include "cream/CreamParticle.h"
 #include "cream/CreamRenderer.h"
 #include "cream/PourHarness.h"
+#include "cream/QuietPour.h"
 #include "cream/skin/CreamSkin.h"
 
 namespace {
@@ -14,12 +15,7 @@ namespace {
 using cream::PourHarness;
 using cream::PourSetup;
 
-PourSetup quietSetup() {
-    PourSetup s;
-    s.skins = false;
-    s.stackRadii = std::vector<float>(40, 1.f);
-    return s;
-}
+using cream::testing::quietSetup;
 
 std::vector<glm::vec3> positionsOf(const cream::CreamStrand& strand) {
     std::vector<glm::vec3> out;
