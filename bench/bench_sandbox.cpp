@@ -7,7 +7,7 @@
 #include <chrono>
 #include <vector>
 
-#include "content/SandboxScene.h"
+#include "content/scenes/sandbox/SandboxScene.h"
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "engine/Log.h"

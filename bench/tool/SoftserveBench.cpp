@@ -11,7 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cream/skin/TubeBench.h"
+#include "testsupport/TubeBench.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"softserve-bench: timing tools for the costly steps of the game"};

@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "app/Autoplay.h"
-#include "app/Edition.h"
 #include "app/FrameTimes.h"
 #include "app/InputMapper.h"
-#include "content/SandboxScene.h"
+#include "content/scenes/sandbox/SandboxScene.h"
 #include "cream/CreamDispenser.h"
+#include "edition/Edition.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -69,7 +69,7 @@ void printSummary(std::ostream& out, content::SandboxScene& sandbox, int64_t fra
 } // namespace
 
 int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
-    const std::string program = Edition::programName;
+    const std::string program = edition::Edition::programName();
     std::optional<content::SandboxScene> sandboxStore;
     try {
         sandboxStore.emplace(game::config::GameConfig::load(),

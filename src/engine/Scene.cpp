@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <exception>
 
 #include "engine/Behaviour.h"
@@ -283,19 +284,40 @@ void Scene::runStarts() {
     _startQueue.clear();
 }
 
+void Scene::update(Behaviour& b) {
+    try {
+        b.update();
+    } catch (const std::exception& e) {
+        // An error ends this behaviour's frame only, as in any engine; it runs again next frame.
+        Log::error(std::string("update of a component on ") + b.node().name() + " failed: " + e.what());
+    }
+}
+
 void Scene::runUpdates() {
     const size_t n = _behaviours.size();
+    if (!_timedType) {
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = _behaviours[i];
+            if (b->_started && b->_registered && b->_enabled && b->_node->_activeInHierarchy)
+                update(*b);
+        }
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration timed{};
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
         if (!b->_started || !b->_registered || !b->_enabled || !b->_node->_activeInHierarchy)
             continue;
-        try {
-            b->update();
-        } catch (const std::exception& e) {
-            // An error ends this behaviour's frame only, as in any engine; it runs again next frame.
-            Log::error(std::string("update of a component on ") + b->node().name() + " failed: " + e.what());
+        if (typeid(*b) != *_timedType) {
+            update(*b);
+            continue;
         }
+        const auto t0 = Clock::now();
+        update(*b);
+        timed += Clock::now() - t0;
     }
+    _timedMs = std::chrono::duration<double, std::milli>(timed).count();
 }
 
 void Scene::step(float realDt) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InputMapper.h"
-#include "content/SandboxScene.h"
+#include "content/scenes/sandbox/SandboxScene.h"
 #include "cream/CreamDispenser.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"

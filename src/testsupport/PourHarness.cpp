@@ -1,4 +1,4 @@
-#include "cream/PourHarness.h"
+#include "testsupport/PourHarness.h"
 
 #include <string>
 
@@ -6,12 +6,12 @@
 #include "cream/CreamMachine.h"
 #include "cream/CreamParticle.h"
 #include "cream/CreamRenderer.h"
-#include "cream/PourRecorder.h"
 #include "cream/skin/CreamSkin.h"
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "testsupport/PourRecorder.h"
 
 namespace cream {
 

@@ -1,17 +1,17 @@
-#include "content/SandboxScene.h"
+#include "content/scenes/sandbox/SandboxScene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "content/MeshShapes.h"
-#include "content/SandboxHud.h"
-#include "content/SkinStepper.h"
 #include "content/WaffleCone.h"
+#include "content/scenes/sandbox/SandboxHud.h"
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "cream/CreamRenderer.h"
 #include "cream/skin/CreamSkin.h"
+#include "edition/Edition.h"
 #include "engine/Camera.h"
 #include "engine/Light.h"
 #include "engine/MeshFilter.h"
@@ -48,11 +48,7 @@ constexpr int kTubeSides = 14;
 constexpr float kRingSpacing = 0.12f;
 constexpr int kRebuildFrames = 3;
 
-#if SOFTSERVE_CHINESE
-constexpr bool kChinese = true;
-#else
-constexpr bool kChinese = false;
-#endif
+const bool kChinese = edition::Edition::isChinese();
 
 glm::vec4 rgb(float r, float g, float b) {
     return {r, g, b, 1.f};
@@ -164,14 +160,13 @@ SandboxScene::SandboxScene(game::config::GameConfig config, int level)
     // Strands draw no blob of their own: the cone's contact shadow lies under the whole ice cream.
     if (auto* r = _pour->strandTemplate().getComponent<engine::MeshRenderer>())
         r->castShadows = false;
-    // Round, smooth tubes rebuilt often enough to look live; the stepper runs the skins (see SkinStepper).
+    // Round, smooth tubes rebuilt often enough to look live; the scene clocks their rebuilds for the
+    // frame-time overlay.
     if (auto* skin = _pour->strandTemplate().getComponent<cream::CreamSkin>()) {
         skin->sides = kTubeSides;
         skin->updateFrequency = kRebuildFrames;
-        skin->setEnabled(false);
     }
-    _skins = &scene().createNode("skinStepper").addComponent<SkinStepper>();
-    _skins->renderer = _pour->renderer();
+    scene().timeUpdatesOf<cream::CreamSkin>();
 
     buildLook();
     buildShop();
@@ -188,7 +183,7 @@ int SandboxScene::turns() const {
 }
 
 double SandboxScene::meshMs() const {
-    return _skins->lastMs();
+    return _pour->scene().timedUpdateMs();
 }
 
 bool SandboxScene::completed() const {

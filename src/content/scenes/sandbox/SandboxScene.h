@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "cream/PourHarness.h"
 #include "game/config/GameConfig.h"
+#include "testsupport/PourHarness.h"
 
 namespace engine {
 class Camera;
@@ -73,7 +73,6 @@ private:
     engine::Node* _overlay = nullptr;
     engine::ui::Text* _overlayText = nullptr;
     class SandboxHud* _hud = nullptr;
-    class SkinStepper* _skins = nullptr;
 };
 
 } // namespace content

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cream/PourRecorder.h"
 #include "engine/Material.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "game/config/flavorConfig.h"
+#include "testsupport/PourRecorder.h"
 
 namespace cream {
 

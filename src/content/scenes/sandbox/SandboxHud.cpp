@@ -1,4 +1,4 @@
-#include "content/SandboxHud.h"
+#include "content/scenes/sandbox/SandboxHud.h"
 
 #include <algorithm>
 #include <cmath>
