@@ -12,6 +12,7 @@
 #include "cream/CreamMachine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "platform/ShareDir.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
@@ -60,7 +61,8 @@ void pourUpTo(content::SandboxScene& sandbox, int particles) {
 
 void BM_SandboxFrame(benchmark::State& state) {
     engine::Log::setMinimumLevel(engine::LogLevel::Warning);
-    static const game::config::GameConfig config = game::config::GameConfig::load();
+    static const game::config::GameConfig config =
+        game::config::GameConfig::load(platform::ShareDir::find() / "config");
     content::SandboxScene sandbox(config, content::SandboxScene::defaultLevel);
     const std::vector<float> radii = tallStack();
     sandbox.pour().machine().stackRadii = &radii;

@@ -19,6 +19,7 @@
 #include "engine/ui/UiLayout.h"
 #include "game/config/ConfigError.h"
 #include "platform/PngCodec.h"
+#include "platform/ShareDir.h"
 #include "render/FrameLimiter.h"
 #include "render/RenderError.h"
 #include "render/Renderer.h"
@@ -72,8 +73,12 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     const std::string program = edition::Edition::programName();
     std::optional<content::SandboxScene> sandboxStore;
     try {
-        sandboxStore.emplace(game::config::GameConfig::load(),
+        const std::filesystem::path data = platform::ShareDir::find();
+        sandboxStore.emplace(game::config::GameConfig::load(data / platform::ShareDir::configFolder),
                              o.level.value_or(content::SandboxScene::defaultLevel));
+    } catch (const platform::ShareDirError& e) {
+        err << program << ": " << e.what() << "\n";
+        return 2;
     } catch (const game::config::ConfigError& e) {
         err << program << ": " << e.what() << "\n";
         return 2;

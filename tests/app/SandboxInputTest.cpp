@@ -15,7 +15,9 @@ namespace {
 /// The sandbox scene without a window: the tap buttons are laid out for a phone-sized screen and held
 /// through the input mapping, as the frame loop does it.
 struct SandboxTouches : testing::Test {
-    content::SandboxScene sandbox{game::config::GameConfig::load(), content::SandboxScene::defaultLevel};
+    content::SandboxScene sandbox{game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) /
+                                                                 "src" / "content" / "config"),
+                                  content::SandboxScene::defaultLevel};
     engine::Vec2 screen{540.f, 1170.f};
     app::InputMapper input{sandbox.scene(), screen};
 
