@@ -64,8 +64,9 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     const std::string program = edition::Edition::programName();
     std::optional<content::SandboxScene> sandboxStore;
     try {
-        const std::filesystem::path data = platform::ShareDir::find();
-        sandboxStore.emplace(game::config::GameConfig::load(data / platform::ShareDir::configFolder),
+        const std::filesystem::path config = platform::ShareDir::find() / platform::ShareDir::configFolder;
+        sandboxStore.emplace(game::config::GameConfig::load(config),
+                             game::config::StringTable::load(config / game::config::StringTable::file),
                              o.level.value_or(content::SandboxScene::defaultLevel));
     } catch (const platform::ShareDirError& e) {
         err << program << ": " << e.what() << "\n";

@@ -1,16 +1,13 @@
 #include "testsupport/PourHarness.h"
 
+#include "content/props/DispenserRig.h"
+
 #include <string>
 
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "cream/CreamParticle.h"
 #include "cream/CreamRenderer.h"
-#include "cream/skin/CreamSkin.h"
-#include "engine/MeshFilter.h"
-#include "engine/MeshRenderer.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "testsupport/PourRecorder.h"
 
 namespace cream {
@@ -41,7 +38,7 @@ PourHarness::PourHarness(engine::Scene& scene, PourSetup setup) : _setup(std::mo
 }
 
 engine::Node& PourHarness::dispenserNode() {
-    return _dispenser->node();
+    return *_rig.dispenserNode;
 }
 
 void PourHarness::build() {
@@ -56,72 +53,24 @@ void PourHarness::build() {
     _controller = &manager.addComponent<PourRecorder>();
     _controller->flavors = _setup.flavors;
 
-    // Templates: a particle, and a strand with its skin and mesh.
-    _particleTemplate = &s.createTemplate("creamParticle");
-    _particleTemplate->addComponent<CreamParticle>().followDispenser = _setup.followDispenser;
-    _strandTemplate = &s.createTemplate("creamStrand");
-    CreamSkin& skin = _strandTemplate->addComponent<CreamSkin>();
-    skin.setEnabled(_setup.skins);
-    skin.longitudinalResolution = _setup.longitudinalResolution;
-    _strandTemplate->addComponent<engine::MeshFilter>();
-    _strandTemplate->addComponent<engine::MeshRenderer>();
-
-    // The dispenser with its two fixed children: the nozzle and the arm that carries it.
-    engine::Node& dispenserNode = s.createNode("creamDispenser");
-    dispenserNode.setPosition(_setup.position);
-    engine::Node& nozzle = s.createNode("creamTap", &dispenserNode);
-    s.createNode("dispenserArm", &dispenserNode);
-    _dispenser = &dispenserNode.addComponent<CreamDispenser>();
-
-    engine::Node& machineNode = s.createNode("creamMachine");
-    _machine = &machineNode.addComponent<CreamMachine>();
-    _machine->dispenser = _dispenser;
-    _machine->stackRadii = &_setup.stackRadii;
-
-    engine::Node& rendererNode = s.createNode("creamRenderer");
-    _renderer = &rendererNode.addComponent<CreamRenderer>();
-    _renderer->dispenser = _dispenser;
-
-    // Tap handles (child 0 shows the tap colour) and on-screen buttons (child 0 is the tinted image;
-    // child 1 of the button's parent is its label).
-    engine::Node& tapsNode = s.createNode("taps");
-    engine::Node& canvas = s.createNode("tapButtons");
-    for (int k = 0; k < 3; ++k) {
-        const std::string n = std::to_string(k);
-        engine::Node& tap = s.createNode("tap" + n, &tapsNode);
-        tap.setLocalPosition(_setup.position + engine::Vec3(float(k - 1) * 0.8f, _setup.height + 1.f, -1.5f));
-        engine::Node& handle = s.createNode("tapHandle" + n, &tap);
-        handle.addComponent<engine::MeshFilter>();
-        handle.addComponent<engine::MeshRenderer>().material = std::make_shared<engine::Material>("standard");
-
-        engine::Node& panel = s.createNode("tapButtonPanel" + n, &canvas);
-        engine::Node& button = s.createNode("tapButton" + n, &panel);
-        button.setLocalPosition(engine::Vec3(0.f, 12.5f, 0.f));
-        s.createNode("tapButtonImage" + n, &button).addComponent<engine::ui::Image>();
-        s.createNode("tapButtonLabel" + n, &panel).addComponent<engine::ui::Text>();
-
-        _dispenser->taps[size_t(k)] = &tap;
-        _dispenser->tapBtns[size_t(k)] = &button;
-    }
-
-    CreamDispenser& d = *_dispenser;
-    d.creamTap = &nozzle;
-    d.creamParticleTemplate = _particleTemplate;
-    d.creamStrandTemplate = _strandTemplate;
-    d.creamRenderer = _renderer;
-    d.creamMachineScript = _machine;
-    d._flavorConfig = flavors;
-    d.flavorMat = std::make_shared<engine::Material>("cream");
-    d.flavorMat->setColor("_Color1", engine::Color::white());
-    d.flavorMat->setColor("_Color2", engine::Color::white());
-    d.allowRotation = _setup.allowRotation;
-    d.height = _setup.height;
-    d.thickness = _setup.thickness;
-    d.rotationSpeed = _setup.rotationSpeed;
-    d.pourGravity = _setup.pourGravity;
-    d.pourInitialSpeed = _setup.pourInitialSpeed;
-    d.armRadius = _setup.armRadius.value_or(_setup.stackRadii.empty() ? 1.f : _setup.stackRadii.front());
-    d.init();
+    // The machine's working parts and the bare tap buttons, built as the game builds them.
+    content::DispenserRig::Settings rig;
+    rig.position = _setup.position;
+    rig.stackRadii = &_setup.stackRadii;
+    rig.flavors = flavors;
+    rig.armRadius = _setup.armRadius.value_or(_setup.stackRadii.empty() ? 1.f : _setup.stackRadii.front());
+    rig.height = _setup.height;
+    rig.thickness = _setup.thickness;
+    rig.longitudinalResolution = _setup.longitudinalResolution;
+    rig.rotationSpeed = _setup.rotationSpeed;
+    rig.pourGravity = _setup.pourGravity;
+    rig.pourInitialSpeed = _setup.pourInitialSpeed;
+    rig.allowRotation = _setup.allowRotation;
+    rig.followDispenser = _setup.followDispenser;
+    rig.skins = _setup.skins;
+    _rig = content::DispenserRig::build(s, rig);
+    _buttons = content::TapButtonPanel::build(s);
+    content::DispenserRig::connect(_rig, _buttons);
 
     // One frame with no input lets every component start (the renderer starts with an empty skin
     // list), so that the first press meets a running scene.
@@ -131,7 +80,7 @@ void PourHarness::build() {
 PourHarness::~PourHarness() = default;
 
 void PourHarness::post(const PourEvent& event) {
-    CreamDispenser* d = _dispenser;
+    CreamDispenser* d = _rig.dispenser;
     const int slot = event.slot;
     if (event.kind == PourEvent::Kind::Press)
         _scene->postInput([d, slot] { d->StartPouring(slot); });
@@ -165,7 +114,7 @@ PourReport PourHarness::run(const PourPlan& plan, int frames) {
 }
 
 PourReport PourHarness::runUntilComplete(const PourPlan& plan, int maxFrames) {
-    for (int f = 0; f < maxFrames && !_machine->iceCreamCompleted; ++f) {
+    for (int f = 0; f < maxFrames && !_rig.machine->iceCreamCompleted; ++f) {
         for (const PourEvent& e : plan)
             if (e.frame == f)
                 post(e);
@@ -186,23 +135,23 @@ std::string PourReport::summary() const {
 PourReport PourHarness::report() const {
     PourReport r;
     r.frames = _frames;
-    r.turns = _dispenser->dispenserRotations;
+    r.turns = _rig.dispenser->dispenserRotations;
     // A pour whose controller has gone reports no portions and no level end.
     if (_controller)
         r.portions = _controller->portions;
-    r.strands = int(_dispenser->strands.size());
-    for (const CreamStrand& strand : _dispenser->strands) {
+    r.strands = int(_rig.dispenser->strands.size());
+    for (const CreamStrand& strand : _rig.dispenser->strands) {
         for (const auto& p : strand.Particles) {
             ++r.particles;
             if (p && !p->falling())
                 ++r.restingParticles;
         }
     }
-    r.completed = _machine->iceCreamCompleted;
+    r.completed = _rig.machine->iceCreamCompleted;
     if (_controller)
         r.levelCompletedStarts = _controller->levelCompletedStarts;
-    r.armRadius = _dispenser->armRadius;
-    r.height = _dispenser->height;
+    r.armRadius = _rig.dispenser->armRadius;
+    r.height = _rig.dispenser->height;
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/props/DispenserRig.h"
 #include "engine/Material.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
@@ -67,9 +68,9 @@ struct PourReport {
     std::string summary() const;
 };
 
-/// A headless pour: dispenser (with nozzle, taps, buttons and labels), machine, strand renderer, a
-/// recording controller and the particle and strand templates, in a scene of their own. It runs a
-/// plan of presses and releases in fixed steps and reports the pour. Used by tests, benchmarks and the
+/// A headless pour: the machine's working parts and bare tap buttons from the game's own builders
+/// (content::DispenserRig, content::TapButtonPanel) with a recording controller, in a scene of its own. It
+/// runs a plan of presses and releases in fixed steps and reports the pour. Used by tests, benchmarks and the
 /// sandbox.
 class PourHarness {
 public:
@@ -85,12 +86,16 @@ public:
     engine::Scene& scene() { return *_scene; }
     /// The dispenser's node; its first two children are the nozzle and the arm.
     engine::Node& dispenserNode();
-    CreamDispenser& dispenser() { return *_dispenser; }
-    CreamMachine& machine() { return *_machine; }
-    CreamRenderer& renderer() { return *_renderer; }
+    CreamDispenser& dispenser() { return *_rig.dispenser; }
+    CreamMachine& machine() { return *_rig.machine; }
+    CreamRenderer& renderer() { return *_rig.renderer; }
     PourRecorder& controller() { return *_controller; }
-    engine::Node& particleTemplate() { return *_particleTemplate; }
-    engine::Node& strandTemplate() { return *_strandTemplate; }
+    engine::Node& particleTemplate() { return *_rig.particleTemplate; }
+    engine::Node& strandTemplate() { return *_rig.strandTemplate; }
+    /// The parts of the machine by name (nozzle, arm, tap pivots and handles, ...).
+    const content::DispenserRig::Handles& rig() const { return _rig; }
+    /// The bare on-screen tap buttons by name (panel, button, image, label of each slot).
+    const content::TapButtonPanel::Handles& tapButtons() const { return _buttons; }
     const PourSetup& setup() const { return _setup; }
 
     /// Presses tap button `slot` in the input phase of the next frame.
@@ -117,12 +122,9 @@ private:
     game::config::flavorConfig _ownFlavors;
     std::unique_ptr<engine::Scene> _ownScene;
     engine::Scene* _scene = nullptr;
-    CreamDispenser* _dispenser = nullptr;
-    CreamMachine* _machine = nullptr;
-    CreamRenderer* _renderer = nullptr;
+    content::DispenserRig::Handles _rig;
+    content::TapButtonPanel::Handles _buttons;
     engine::Ref<PourRecorder> _controller; ///< weak: a test may take the controller away
-    engine::Node* _particleTemplate = nullptr;
-    engine::Node* _strandTemplate = nullptr;
     int _frames = 0;
 };
 

@@ -15,8 +15,11 @@ namespace {
 /// The sandbox scene without a window: the tap buttons are laid out for a phone-sized screen and held
 /// through the input mapping, as the frame loop does it.
 struct SandboxTouches : testing::Test {
-    content::SandboxScene sandbox{game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) /
-                                                                 "src" / "content" / "config"),
+    static std::filesystem::path config() {
+        return std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src" / "content" / "config";
+    }
+    content::SandboxScene sandbox{game::config::GameConfig::load(config()),
+                                  game::config::StringTable::load(config() / game::config::StringTable::file),
                                   content::SandboxScene::defaultLevel};
     engine::Vec2 screen{540.f, 1170.f};
     app::InputMapper input{sandbox.scene(), screen};
