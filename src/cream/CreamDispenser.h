@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cream/CreamStrand.h"
+#include "cream/PourController.h"
 #include "edition/Edition.h"
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
@@ -21,7 +22,6 @@ namespace cream {
 
 class CreamMachine;
 class CreamRenderer;
-class PourController;
 
 /// The dispenser: a nozzle that circles the vertical axis through the dispenser's position at
 /// `armRadius` while at least one of the three flavour taps is held. It emits one cream particle every
@@ -66,7 +66,7 @@ public:
     /// The active tap pair: empty before the first press, otherwise two tap slots, the older first;
     /// [a, a] while one tap pours.
     std::vector<int> activeFlavorID;
-    PourController* gameManagerScript = nullptr; ///< found by init() on the object tagged "manager"
+    engine::Ref<PourController> gameManagerScript; ///< found by init() on the object tagged "manager"
     bool attachFlavours = true; ///< join strands across a flavour change when the bridge is armed
 
     /// Scene start, once the level and its flavours are chosen: finds the game controller, places the
@@ -124,7 +124,6 @@ private:
     int doubleXpFlag = 0;
     bool isChinese = edition::Edition::isChinese();
     engine::Scheduler::Id _emissionTimer = 0;
-    engine::Ref<engine::Component> _gameManagerComponent; // tells when the controller has gone
     engine::tween::Tween _speedTween;
     std::array<engine::tween::Tween, 3> _tapTweens;
     std::array<engine::tween::Tween, 3> _tapBtnTweens;
