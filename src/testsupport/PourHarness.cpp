@@ -54,20 +54,10 @@ void PourHarness::build() {
     _controller->flavors = _setup.flavors;
 
     // The machine's working parts and the bare tap buttons, built as the game builds them.
-    content::DispenserRig::Settings rig;
-    rig.position = _setup.position;
-    rig.stackRadii = &_setup.stackRadii;
-    rig.flavors = flavors;
-    rig.armRadius = _setup.armRadius.value_or(_setup.stackRadii.empty() ? 1.f : _setup.stackRadii.front());
-    rig.height = _setup.height;
-    rig.thickness = _setup.thickness;
-    rig.longitudinalResolution = _setup.longitudinalResolution;
-    rig.rotationSpeed = _setup.rotationSpeed;
-    rig.pourGravity = _setup.pourGravity;
-    rig.pourInitialSpeed = _setup.pourInitialSpeed;
-    rig.allowRotation = _setup.allowRotation;
-    rig.followDispenser = _setup.followDispenser;
-    rig.skins = _setup.skins;
+    content::DispenserRig::Settings rig = _setup;
+    rig.radii = &_setup.stackRadii;
+    rig.flavorTable = flavors;
+    rig.startRadius = _setup.armRadius.value_or(_setup.stackRadii.empty() ? 1.f : _setup.stackRadii.front());
     _rig = content::DispenserRig::build(s, rig);
     _buttons = content::TapButtonPanel::build(s);
     content::DispenserRig::connect(_rig, _buttons);

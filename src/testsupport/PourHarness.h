@@ -19,26 +19,14 @@ class CreamDispenser;
 class CreamMachine;
 class CreamRenderer;
 
-/// The scene values of a pour without the game. Defaults give a small cone-sized stack.
-struct PourSetup {
+/// The scene values of a pour without the game: the rig's values (position, height, thickness, ...;
+/// a null flavour table uses three built-in flavours: vanilla, chocolate, strawberry) and the pour's own.
+/// Defaults give a small cone-sized stack.
+struct PourSetup : content::DispenserRig::Settings {
     std::vector<float> stackRadii{1.2f, 1.0f, 0.8f, 0.6f}; ///< arm radius at each turn boundary
     std::array<int, 3> flavors{0, 1, 2};                   ///< flavour index of each tap slot
-    /// Flavour table; none uses three built-in flavours (vanilla, chocolate, strawberry).
-    const game::config::flavorConfig* flavorTable = nullptr;
-    engine::Vec3 position{0.f};     ///< world position of the dispenser (the axis of the stack)
     std::optional<float> armRadius; ///< starting arm radius; none starts at the first stack radius
-    float height = 2.5f;            ///< nozzle above the first landing plane
-    float thickness = 0.2f;         ///< tube radius and rise scale
-    /// Spacing of the strands' skeleton points: at 0.1 the rings of landed cream stay apart on the
-    /// tightest turns of a 0.6 stack, where 0.05 lets neighbouring rings swap and fold inwards.
-    float longitudinalResolution = 0.1f;
-    float rotationSpeed = 0.f;    ///< orbit speed before the first press
-    float pourGravity = -12.f;    ///< negative: the fall speeds up
-    float pourInitialSpeed = 4.f; ///< fall speed at the nozzle
-    bool allowRotation = false;   ///< the nozzle waits for the first landing
-    bool followDispenser = true;  ///< particles turn with the stream
-    bool skins = true;            ///< skins rebuild their meshes; false: they only receive positions
-    float dt = 1.f / 60.f;        ///< fixed frame step
+    float dt = 1.f / 60.f;          ///< fixed frame step
 };
 
 /// A press or release of a tap button in the input phase of a given frame of a run.

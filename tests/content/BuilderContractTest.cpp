@@ -57,8 +57,8 @@ struct Rig : testing::Test {
 
     void SetUp() override {
         DispenserRig::Settings settings;
-        settings.stackRadii = &radii;
-        settings.flavors = &table;
+        settings.radii = &radii;
+        settings.flavorTable = &table;
         rig = DispenserRig::build(scene, settings);
         buttons = TapButtonPanel::build(scene);
     }

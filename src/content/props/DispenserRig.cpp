@@ -35,7 +35,7 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
 
     h.machine = &s.createNode("creamMachine").addComponent<cream::CreamMachine>();
     h.machine->dispenser = h.dispenser;
-    h.machine->stackRadii = settings.stackRadii;
+    h.machine->stackRadii = settings.radii;
 
     h.renderer = &s.createNode("creamRenderer").addComponent<cream::CreamRenderer>();
     h.renderer->dispenser = h.dispenser;
@@ -59,7 +59,7 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
     d.creamStrandTemplate = h.strandTemplate;
     d.creamRenderer = h.renderer;
     d.creamMachineScript = h.machine;
-    d._flavorConfig = settings.flavors;
+    d._flavorConfig = settings.flavorTable;
     d.flavorMat = std::make_shared<engine::Material>("cream");
     d.flavorMat->setColor("_Color1", engine::Color::white());
     d.flavorMat->setColor("_Color2", engine::Color::white());
@@ -69,7 +69,7 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
     d.rotationSpeed = settings.rotationSpeed;
     d.pourGravity = settings.pourGravity;
     d.pourInitialSpeed = settings.pourInitialSpeed;
-    d.armRadius = settings.armRadius;
+    d.armRadius = settings.startRadius;
     for (size_t k = 0; k < 3; ++k)
         d.taps[k] = h.taps[k].pivot;
     return h;

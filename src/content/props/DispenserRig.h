@@ -32,19 +32,21 @@ class DispenserRig {
 public:
     /// The scene values of the rig.
     struct Settings {
-        engine::Vec3 position{0.f};                          ///< the dispenser's axis, where the stack stands
-        const std::vector<float>* stackRadii = nullptr;      ///< arm radius at each turn; outlives the rig
-        const game::config::flavorConfig* flavors = nullptr; ///< the flavour table; outlives the rig
-        float armRadius = 1.f;                               ///< the nozzle's first distance from the axis
-        float height = 2.5f;                                 ///< nozzle above the first landing plane
-        float thickness = 0.2f;                              ///< tube radius and rise scale
-        float longitudinalResolution = 0.1f;                 ///< strands' skeleton spacing
-        float rotationSpeed = 0.f;                           ///< orbit speed before the first press
-        float pourGravity = -12.f;                           ///< fall acceleration of the particles
-        float pourInitialSpeed = 4.f;                        ///< fall speed at the nozzle
-        bool allowRotation = false;                          ///< the nozzle waits for the first landing
-        bool followDispenser = true;                         ///< particles turn with the stream
-        bool skins = true;                                   ///< strands rebuild their tube meshes
+        engine::Vec3 position{0.f};                ///< the dispenser's axis, where the stack stands
+        const std::vector<float>* radii = nullptr; ///< arm radius at each turn; outlives the rig
+        const game::config::flavorConfig* flavorTable = nullptr; ///< the flavours; outlives the rig
+        float startRadius = 1.f; ///< the nozzle's first distance from the axis
+        float height = 2.5f;     ///< nozzle above the first landing plane
+        float thickness = 0.2f;  ///< tube radius and rise scale
+        /// Spacing of the strands' skeleton points: at 0.1 the rings of landed cream stay apart on the
+        /// tightest turns of a 0.6 stack, where 0.05 lets neighbouring rings swap and fold inwards.
+        float longitudinalResolution = 0.1f;
+        float rotationSpeed = 0.f;    ///< orbit speed before the first press
+        float pourGravity = -12.f;    ///< fall acceleration of the particles
+        float pourInitialSpeed = 4.f; ///< fall speed at the nozzle
+        bool allowRotation = false;   ///< the nozzle waits for the first landing
+        bool followDispenser = true;  ///< particles turn with the stream
+        bool skins = true;            ///< strands rebuild their tube meshes
     };
 
     /// One tap: the pivot the dispenser tilts and its handle.

@@ -1,13 +1,8 @@
 #pragma once
 
 namespace engine {
-class Camera;
 class Node;
 class Scene;
-namespace ui {
-class Image;
-class Text;
-} // namespace ui
 } // namespace engine
 
 namespace content {

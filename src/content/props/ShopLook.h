@@ -2,12 +2,7 @@
 
 namespace engine {
 class Camera;
-class Node;
 class Scene;
-namespace ui {
-class Image;
-class Text;
-} // namespace ui
 } // namespace engine
 
 namespace content {

@@ -25,6 +25,14 @@ public:
         const nlohmann::json document = JsonNode::parseText(text, file);
         return read(JsonNode(document, file));
     }
+    /// A text that is not blank (spaces and tabs only); `what` names it in the message ("a name").
+    static std::string nonBlankText(const JsonNode& node, const char* what) {
+        std::string text = node.asString();
+        if (text.find_first_not_of(" \t") == std::string::npos)
+            node.fail(std::string("expected ") + what + " that is not blank, found " +
+                      JsonNode::describe(node.value()));
+        return text;
+    }
     /// The one list a file's root object holds under `name` (no other field is allowed).
     static JsonNode rootList(const JsonNode& root, std::string_view name) {
         root.expectFields({name});

@@ -11,11 +11,7 @@ namespace game::config {
 namespace {
 
 std::string readText(const JsonNode& node) {
-    std::string text = node.asString();
-    const bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
-    if (blank)
-        node.fail("expected a text that is not blank, found " + JsonNode::describe(node.value()));
-    return text;
+    return ConfigFile::nonBlankText(node, "a text");
 }
 
 } // namespace

@@ -9,10 +9,7 @@ namespace game::config {
 namespace {
 
 std::string readName(const JsonNode& node) {
-    std::string name = node.asString();
-    const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; });
-    if (blank)
-        node.fail("expected a name that is not blank, found " + JsonNode::describe(node.value()));
+    std::string name = ConfigFile::nonBlankText(node, "a name");
     // the name is a single line on the tap button
     const bool control = std::any_of(
         name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
