@@ -124,7 +124,6 @@ private:
     void notifyActive(Node& node);
     void runStarts();
     void runUpdates();
-    void update(Behaviour& b);
     void destroyPending();
     void destroyNow(Node& node);
     static void markDestroying(Node& node);
