@@ -9,6 +9,9 @@ cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
 mkdir -p "$tmp/elsewhere" "$tmp/data"
 cd "$tmp/elsewhere"
 export XDG_DATA_HOME="$tmp/data" SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+# In a sanitizer build the GL driver's own allocations (kept for the life of the process) would read as
+# leaks, as in the GL test programs; memory errors are still caught.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 for game in softserve softserve-cn; do
     out=$("$tmp/prefix/bin/$game" sandbox --headless --fixed-dt --autoplay --size 180x390)
     grep -q "completed: yes" <<<"$out" || { echo "$game: no completed pour in: $out"; exit 1; }
