@@ -19,7 +19,7 @@
 
 #include "cream/CreamDispenser.h"
 #include "cream/CreamRenderer.h"
-#include "cream/PourHarness.h"
+#include "testsupport/PourHarness.h"
 
 namespace {
 

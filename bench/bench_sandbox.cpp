@@ -7,11 +7,12 @@
 #include <chrono>
 #include <vector>
 
-#include "content/SandboxScene.h"
+#include "content/scenes/sandbox/SandboxScene.h"
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "platform/ShareDir.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
 
@@ -60,8 +61,11 @@ void pourUpTo(content::SandboxScene& sandbox, int particles) {
 
 void BM_SandboxFrame(benchmark::State& state) {
     engine::Log::setMinimumLevel(engine::LogLevel::Warning);
-    static const game::config::GameConfig config = game::config::GameConfig::load();
-    content::SandboxScene sandbox(config, content::SandboxScene::defaultLevel);
+    const std::filesystem::path folder = platform::ShareDir::find() / platform::ShareDir::configFolder;
+    static const game::config::GameConfig config = game::config::GameConfig::load(folder);
+    static const game::config::StringTable strings =
+        game::config::StringTable::load(folder / game::config::StringTable::file);
+    content::SandboxScene sandbox(config, strings, content::SandboxScene::defaultLevel);
     const std::vector<float> radii = tallStack();
     sandbox.pour().machine().stackRadii = &radii;
     pourUpTo(sandbox, int(state.range(2)));

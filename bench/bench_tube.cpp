@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include "cream/skin/CreamSkin.h"
-#include "cream/skin/TubeBench.h"
 #include "engine/MeshFilter.h"
 #include "engine/Scene.h"
+#include "testsupport/TubeBench.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};

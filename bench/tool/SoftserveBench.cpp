@@ -4,14 +4,18 @@
 //                   [--no-cap-tail] [--outline PROFILE.txt] [--outline-multiplier M] [--reps R]
 //                   [--warmup W] [--dump OUT.obj]
 //
+//   softserve-bench spiral OUT [--points N] [--spacing S]
+//
 // `tube` times Generate of a cream skin on the strand in FILE and prints
-// `median_ms=... min_ms=... vertices=... quads=...`. Bad files and settings exit with status 2.
+// `median_ms=... min_ms=... vertices=... quads=...`. `spiral` writes the benchmarks' conical spiral
+// (3000 points 0.05 apart unless told otherwise) as a strand file. Bad files and settings exit with
+// status 2.
 
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
-#include "cream/skin/TubeBench.h"
+#include "testsupport/TubeBench.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"softserve-bench: timing tools for the costly steps of the game"};
@@ -36,11 +40,30 @@ int main(int argc, char** argv) {
     tube->add_option("--warmup", warmup, "untimed runs first")->check(CLI::NonNegativeNumber);
     auto* dumpOpt = tube->add_option("--dump", dump, "write the built mesh as Wavefront OBJ");
 
+    std::string spiralOut;
+    int spiralPoints = 3000;
+    float spiralSpacing = 0.05f;
+    CLI::App* spiral = app.add_subcommand("spiral", "write the benchmarks' conical spiral as a strand file");
+    spiral->add_option("OUT", spiralOut, "strand file to write")->required();
+    spiral->add_option("--points", spiralPoints, "number of points")->check(CLI::Range(2, 10000000));
+    spiral->add_option("--spacing", spiralSpacing, "distance between points")->check(CLI::PositiveNumber);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
+    }
+
+    if (*spiral) {
+        try {
+            cream::TubeBench::writePoints(spiralOut,
+                                          cream::TubeBench::conicalSpiral(spiralPoints, spiralSpacing));
+        } catch (const std::exception& e) {
+            std::cerr << "softserve-bench spiral: " << e.what() << '\n';
+            return 2;
+        }
+        return 0;
     }
 
     options.pointsFile = points;

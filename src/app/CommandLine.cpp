@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/Edition.h"
+#include "edition/Edition.h"
 
 namespace app {
 namespace {
@@ -112,7 +112,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
     CLI::App cli{"softserve: pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle "
                  "circles the cone; the stack finishes itself when its last turn is laid.",
                  program};
-    cli.set_version_flag("--version", std::string(program) + " " + Edition::version,
+    cli.set_version_flag("--version", std::string(program) + " " + edition::Edition::version,
                          "Print the version and exit");
     auto* windowed = cli.add_flag("--windowed", o.windowed, "Run in a window (the default)");
     auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Run fullscreen (F11 or Alt+Enter switch)");
@@ -187,7 +187,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
         return r;
     } catch (const CLI::CallForVersion&) {
         Result r;
-        r.out = std::string(program) + " " + Edition::version + "\n";
+        r.out = std::string(program) + " " + edition::Edition::version + "\n";
         return r;
     } catch (const CLI::ParseError& e) {
         return failure(program, e.what());

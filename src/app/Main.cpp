@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/Edition.h"
 #include "app/SandboxApp.h"
 #include "app/StoreCommand.h"
+#include "edition/Edition.h"
 #include "engine/Services.h"
 #include "platform/SystemUrlOpener.h"
 
@@ -21,7 +21,7 @@ int Main::run(int argc, char** argv) {
 }
 
 int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CommandLine::Result parsed = CommandLine::parse(args, Edition::programName);
+    CommandLine::Result parsed = CommandLine::parse(args, edition::Edition::programName());
     out << parsed.out;
     err << parsed.err;
     if (!parsed.options)
@@ -38,7 +38,7 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return SandboxApp::run(options, out, err);
         } catch (const std::exception& e) {
             // A failure of the display or the GPU mid-run ends the program with its reason, not a crash.
-            err << Edition::programName << ": " << e.what() << "\n";
+            err << edition::Edition::programName() << ": " << e.what() << "\n";
             return 1;
         }
     }

@@ -37,10 +37,8 @@ void restart(engine::tween::Tween& slot, engine::tween::Tween next) {
 } // namespace
 
 PourController* CreamDispenser::gameManager() const {
-    // A controller found on a scene object counts only while that object's component lives.
-    if (_gameManagerComponent.rawObject() && !_gameManagerComponent)
-        return nullptr;
-    return gameManagerScript;
+    // A controller counts only while the component that implements it lives.
+    return gameManagerScript.get();
 }
 
 int CreamDispenser::flavorOfSlot(int slot) const {
@@ -60,12 +58,10 @@ int CreamDispenser::flavorOfSlot(int slot) const {
 void CreamDispenser::init() {
     // 1. The game controller.
     gameManagerScript = nullptr;
-    _gameManagerComponent = nullptr;
     if (engine::Node* manager = scene().findWithTag("manager")) {
         for (const auto& c : manager->components()) {
             if (auto* gm = dynamic_cast<PourController*>(c.get())) {
                 gameManagerScript = gm;
-                _gameManagerComponent = c.get();
                 break;
             }
         }

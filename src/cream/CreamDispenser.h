@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cream/CreamStrand.h"
+#include "cream/PourController.h"
+#include "edition/Edition.h"
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 #include "engine/Material.h"
@@ -20,7 +22,6 @@ namespace cream {
 
 class CreamMachine;
 class CreamRenderer;
-class PourController;
 
 /// The dispenser: a nozzle that circles the vertical axis through the dispenser's position at
 /// `armRadius` while at least one of the three flavour taps is held. It emits one cream particle every
@@ -30,11 +31,6 @@ class PourController;
 /// handles and the on-screen tap buttons.
 class CreamDispenser final : public engine::Behaviour {
 public:
-#if defined(SOFTSERVE_CHINESE) && SOFTSERVE_CHINESE
-    static constexpr bool kChineseEdition = true;
-#else
-    static constexpr bool kChineseEdition = false;
-#endif
     /// Time between two emission steps, in seconds of game time.
     static constexpr float kEmissionInterval = 0.02f;
     /// Orbit speed every press drives the nozzle to, in degrees per second.
@@ -70,16 +66,14 @@ public:
     /// The active tap pair: empty before the first press, otherwise two tap slots, the older first;
     /// [a, a] while one tap pours.
     std::vector<int> activeFlavorID;
-    PourController* gameManagerScript = nullptr; ///< found by init() on the object tagged "manager"
+    engine::Ref<PourController> gameManagerScript; ///< found by init() on the object tagged "manager"
     bool attachFlavours = true; ///< join strands across a flavour change when the bridge is armed
 
     /// Scene start, once the level and its flavours are chosen: finds the game controller, places the
     /// nozzle, colours and labels the taps, starts a fresh strand list and the emission timer.
     void init();
     /// True from an accepted press until the last held tap is released or the machine stops the pour.
-    bool IsPouring() const {
-        return _isPouring;
-    }
+    bool IsPouring() const { return _isPouring; }
     /// Tap button i (0..2) pressed: tap slot i joins the active pair and pouring starts.
     void StartPouring(int i);
     /// Tap button i released: slot i leaves the active pair; pouring stops when no tap is left.
@@ -100,23 +94,15 @@ public:
     /// Arms the bridge between strands: the next strand starts with a copy of the last particle of the
     /// strand before it (when attachFlavours is set), so a flavour change leaves no gap in the cream.
     /// Nothing in the game arms it.
-    void armStrandBridge() {
-        _attachStrand = true;
-    }
+    void armStrandBridge() { _attachStrand = true; }
     /// The game controller, or none when it was not found or has been destroyed.
     PourController* gameManager() const;
     /// Whether the bridge is armed for the next strand.
-    bool strandBridgeArmed() const {
-        return _attachStrand;
-    }
+    bool strandBridgeArmed() const { return _attachStrand; }
     /// The material copy of the current strand (none before the first press).
-    const std::shared_ptr<engine::Material>& currentMaterial() const {
-        return curFlavorMat;
-    }
+    const std::shared_ptr<engine::Material>& currentMaterial() const { return curFlavorMat; }
     /// The alternation flag of two-tap reporting: set after a step that reported both taps.
-    bool doubleXpPending() const {
-        return doubleXpFlag != 0;
-    }
+    bool doubleXpPending() const { return doubleXpFlag != 0; }
 
     /// Every frame while pouring: counts the turn (dropping the part beyond 360 degrees) and orbits
     /// the nozzle.
@@ -136,9 +122,8 @@ private:
     int _currentStrand = -1; // index into strands; always its last element once one exists
     std::shared_ptr<engine::Material> curFlavorMat;
     int doubleXpFlag = 0;
-    bool isChinese = kChineseEdition;
+    bool isChinese = edition::Edition::isChinese();
     engine::Scheduler::Id _emissionTimer = 0;
-    engine::Ref<engine::Component> _gameManagerComponent; // tells when the controller has gone
     engine::tween::Tween _speedTween;
     std::array<engine::tween::Tween, 3> _tapTweens;
     std::array<engine::tween::Tween, 3> _tapBtnTweens;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <memory>
+#include <type_traits>
 
 #include "engine/CloneContext.h"
 #include "engine/Object.h"
@@ -46,7 +47,10 @@ protected:
 };
 
 /// A weak reference to a node or a component. It tells when its target has been destroyed:
-/// `if (!skin) continue;`. It never keeps its target alive.
+/// `if (!skin) continue;`. It never keeps its target alive. T may also be an interface that components
+/// implement (`Ref<PourController>`): the target is then any object whose dynamic type is both an
+/// engine Object and a T, found by dynamic_cast; a pointer to a T that is no engine Object gives an
+/// empty reference.
 template <class T>
 class Ref : public RefBase {
 public:
@@ -55,28 +59,40 @@ public:
     Ref(T* target) : RefBase(upcast(target)) {}
     Ref(T& target) : RefBase(upcast(&target)) {}
     template <class U>
-    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : RefBase(other.get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : RefBase(upcast(other.get())) {}
     Ref(const Ref& other) = default;
     Ref& operator=(const Ref& other) = default;
 
     /// True while the target exists.
     explicit operator bool() const { return valid(); }
     /// The target, or null once it has been destroyed.
-    T* get() const { return valid() ? static_cast<T*>(_object) : nullptr; }
+    T* get() const { return valid() ? downcast(_object) : nullptr; }
     T* operator->() const {
         assert(valid() && "dereferencing a destroyed or empty reference");
-        return static_cast<T*>(_object);
+        return downcast(_object);
     }
     T& operator*() const {
         assert(valid() && "dereferencing a destroyed or empty reference");
-        return *static_cast<T*>(_object);
+        return *downcast(_object);
     }
     /// Same target, alive or not.
     bool operator==(const Ref& other) const { return _object == other._object; }
     bool operator==(const T* other) const { return _object == upcast(const_cast<T*>(other)); }
 
 private:
-    static Object* upcast(T* p) { return p; }
+    static constexpr bool kObject = std::is_base_of_v<Object, T>;
+    static Object* upcast(T* p) {
+        if constexpr (kObject)
+            return p;
+        else
+            return p ? dynamic_cast<Object*>(p) : nullptr;
+    }
+    static T* downcast(Object* o) {
+        if constexpr (kObject)
+            return static_cast<T*>(o);
+        else
+            return dynamic_cast<T*>(o);
+    }
 };
 
 } // namespace engine

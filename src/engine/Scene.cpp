@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <exception>
 
 #include "engine/Behaviour.h"
@@ -284,18 +285,28 @@ void Scene::runStarts() {
 }
 
 void Scene::runUpdates() {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration timed{};
     const size_t n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
         if (!b->_started || !b->_registered || !b->_enabled || !b->_node->_activeInHierarchy)
             continue;
+        // One type_info object per type in a program, so its address tells the type without comparing
+        // names (which the standard comparison does for every other type, thousands per frame).
+        const bool clocked = _timedType && &typeid(*b) == _timedType;
+        const Clock::time_point t0 = clocked ? Clock::now() : Clock::time_point{};
         try {
             b->update();
         } catch (const std::exception& e) {
             // An error ends this behaviour's frame only, as in any engine; it runs again next frame.
             Log::error(std::string("update of a component on ") + b->node().name() + " failed: " + e.what());
         }
+        if (clocked)
+            timed += Clock::now() - t0;
     }
+    if (_timedType)
+        _timedMs = std::chrono::duration<double, std::milli>(timed).count();
 }
 
 void Scene::step(float realDt) {

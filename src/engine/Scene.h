@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Node.h"
@@ -77,6 +78,17 @@ public:
     void postInput(std::function<void()> fn);
     /// Installs the rendering phase.
     void setRenderHook(std::function<void()> fn) { _render = std::move(fn); }
+    /// Clocks the updates of the behaviours whose type is exactly T in every later frame, so a tool can
+    /// tell one kind of work (mesh rebuilds, say) from the rest of the update phase. One type at a time.
+    template <class T>
+    void timeUpdatesOf() {
+        _timedType = &typeid(T);
+        _timedMs = 0.0;
+    }
+    /// Stops clocking updates.
+    void stopTimingUpdates() { _timedType = nullptr; }
+    /// Wall-clock milliseconds the timed type's updates took in the last frame (0 when none is timed).
+    double timedUpdateMs() const { return _timedMs; }
 
     Time& time() { return _time; }
     const Time& time() const { return _time; }
@@ -134,6 +146,8 @@ private:
     std::vector<Component*> _componentDestroyQueue;
     std::vector<std::function<void()>> _input;
     std::function<void()> _render;
+    const std::type_info* _timedType = nullptr;
+    double _timedMs = 0.0;
     std::function<void(Scene&)> _factory;
     size_t _nodeCount = 0;
     bool _reloadRequested = false;

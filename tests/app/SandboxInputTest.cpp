@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InputMapper.h"
-#include "content/SandboxScene.h"
+#include "content/scenes/sandbox/SandboxScene.h"
 #include "cream/CreamDispenser.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -15,7 +15,12 @@ namespace {
 /// The sandbox scene without a window: the tap buttons are laid out for a phone-sized screen and held
 /// through the input mapping, as the frame loop does it.
 struct SandboxTouches : testing::Test {
-    content::SandboxScene sandbox{game::config::GameConfig::load(), content::SandboxScene::defaultLevel};
+    static std::filesystem::path config() {
+        return std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src" / "content" / "config";
+    }
+    content::SandboxScene sandbox{game::config::GameConfig::load(config()),
+                                  game::config::StringTable::load(config() / game::config::StringTable::file),
+                                  content::SandboxScene::defaultLevel};
     engine::Vec2 screen{540.f, 1170.f};
     app::InputMapper input{sandbox.scene(), screen};
 

@@ -10,13 +10,14 @@
 #include "cream/CreamMachine.h"
 #include "cream/CreamParticle.h"
 #include "cream/CreamRenderer.h"
-#include "cream/PourHarness.h"
-#include "cream/PourRecorder.h"
 #include "cream/QuietPour.h"
 #include "cream/skin/CreamSkin.h"
+#include "edition/Edition.h"
 #include "engine/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "testsupport/PourHarness.h"
+#include "testsupport/PourRecorder.h"
 
 namespace {
 
@@ -217,8 +218,12 @@ TEST(CreamDispenser, InitPlacesTheNozzleAndDressesTheTaps) {
         EXPECT_EQ(d.tapBtns[size_t(k)]->child(0).getComponent<engine::ui::Image>()->color,
                   flavor.tapBtnColor);
         EXPECT_EQ(d.tapBtns[size_t(k)]->parent()->child(1).getComponent<engine::ui::Text>()->text,
-                  CreamDispenser::kChineseEdition ? flavor.flavorNameCN : flavor.flavorName);
+                  edition::Edition::isChinese() ? flavor.flavorNameCN : flavor.flavorName);
     }
+    // Slot 1 holds flavour 0: the label is in the edition's language (this test also runs in the
+    // Chinese edition's build).
+    EXPECT_EQ(d.tapBtns[1]->parent()->child(1).getComponent<engine::ui::Text>()->text,
+              edition::Edition::isChinese() ? "香草" : "Vanilla");
     EXPECT_NE(tapMaterials[0], tapMaterials[1]);
 }
 

@@ -5,9 +5,9 @@
 
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
-#include "cream/PourHarness.h"
-#include "cream/PourRecorder.h"
 #include "engine/Log.h"
+#include "testsupport/PourHarness.h"
+#include "testsupport/PourRecorder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "cream/CreamDispenser.h"
 #include "cream/CreamParticle.h"
-#include "cream/PourHarness.h"
+#include "testsupport/PourHarness.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "cream/CreamDispenser.h"
 #include "cream/CreamParticle.h"
 #include "cream/CreamRenderer.h"
-#include "cream/PourHarness.h"
 #include "cream/QuietPour.h"
 #include "cream/skin/CreamSkin.h"
+#include "testsupport/PourHarness.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "cream/CreamDispenser.h"
 #include "cream/CreamParticle.h"
 #include "cream/CreamRenderer.h"
-#include "cream/PourHarness.h"
 #include "cream/skin/CreamSkin.h"
 #include "engine/MeshFilter.h"
+#include "testsupport/PourHarness.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cream/PourHarness.h"
+#include "testsupport/PourHarness.h"
 
 namespace cream::testing {
 

@@ -274,3 +274,70 @@ TEST(SceneTeardown, HooksThatMakeNodesWhileTheSceneGoesAreSafe) {
     EXPECT_NE(scene->find("debris"), nullptr);
     EXPECT_NO_THROW(scene.reset());
 }
+
+namespace {
+
+// An interface that components implement, as the game controller's narrow views do.
+class Greeter {
+public:
+    virtual ~Greeter() = default;
+    virtual int greet() const = 0;
+};
+
+class GreeterPart final : public engine::Behaviour, public Greeter {
+public:
+    int value = 1;
+    int greet() const override { return value; }
+};
+
+// Holds the interface weakly, as a coordinator holds the controller.
+class Listener final : public engine::Behaviour {
+public:
+    Ref<Greeter> greeter;
+};
+
+// Implements the interface without being an engine object.
+class PlainGreeter final : public Greeter {
+public:
+    int greet() const override { return 7; }
+};
+
+} // namespace
+
+TEST(InterfaceRef, HoldsAnImplementingComponentWeaklyAndFollowsClones) {
+    engine::Scene scene;
+    Node& root = scene.createNode("root");
+    auto& part = root.addComponent<GreeterPart>();
+    auto& listener = scene.createNode("listener", &root).addComponent<Listener>();
+    listener.greeter = &part;
+    ASSERT_TRUE(listener.greeter);
+    EXPECT_EQ(listener.greeter.get(), static_cast<Greeter*>(&part));
+    EXPECT_EQ(listener.greeter->greet(), 1);
+    EXPECT_TRUE(listener.greeter == &part);
+
+    // From a reference to the implementing component.
+    const Ref<GreeterPart> typed = part;
+    const Ref<Greeter> widened = typed;
+    EXPECT_EQ(widened.get(), static_cast<Greeter*>(&part));
+
+    // A clone's reference points at the clone's own implementer.
+    Node& copy = scene.instantiate(root);
+    auto* copyPart = copy.getComponent<GreeterPart>();
+    copyPart->value = 2;
+    auto* copyListener = copy.child(0).getComponent<Listener>();
+    ASSERT_TRUE(copyListener->greeter);
+    EXPECT_EQ(copyListener->greeter->greet(), 2);
+
+    // Destruction of the implementer empties the references to it.
+    scene.destroy(part);
+    scene.step(0.1f);
+    EXPECT_FALSE(listener.greeter);
+    EXPECT_EQ(listener.greeter.get(), nullptr);
+    EXPECT_FALSE(widened);
+    EXPECT_TRUE(copyListener->greeter);
+
+    // An implementer that is no engine object cannot be held.
+    PlainGreeter plain;
+    const Ref<Greeter> none = &plain;
+    EXPECT_FALSE(none);
+}

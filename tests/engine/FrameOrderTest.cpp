@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/Random.h"
 
 #include "engine/DebugLines.h"
@@ -142,4 +144,50 @@ TEST(FixedStep, SameSeedAndFramesGiveTheSameRun) {
     EXPECT_GT(a.size(), 600u);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, run(1235));
+}
+
+namespace {
+
+// Takes a known amount of wall-clock time in its update.
+class Sleeper : public engine::Behaviour {
+public:
+    int updates = 0;
+    void update() override {
+        ++updates;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    }
+};
+
+class Counter : public engine::Behaviour {
+public:
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+} // namespace
+
+TEST(UpdateTiming, CountsOnlyTheChosenTypeAndEveryUpdateStillRuns) {
+    engine::Scene scene;
+    auto& sleeper = scene.createNode("sleeper").addComponent<Sleeper>();
+    auto& counter = scene.createNode("counter").addComponent<Counter>();
+    EXPECT_EQ(scene.timedUpdateMs(), 0.0);
+
+    scene.timeUpdatesOf<Sleeper>();
+    scene.step(0.1f);
+    EXPECT_GE(scene.timedUpdateMs(), 3.0);
+
+    // A type with no behaviour in the scene takes no time, whatever the others take.
+    scene.timeUpdatesOf<engine::Behaviour>();
+    scene.step(0.1f);
+    EXPECT_EQ(scene.timedUpdateMs(), 0.0);
+
+    scene.timeUpdatesOf<Counter>();
+    scene.step(0.1f);
+    EXPECT_LT(scene.timedUpdateMs(), 3.0);
+    scene.stopTimingUpdates();
+    scene.step(0.1f);
+    EXPECT_EQ(sleeper.updates, 4);
+    EXPECT_EQ(counter.updates, 4);
 }

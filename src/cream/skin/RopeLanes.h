@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <vector>
 
-#if defined(__SSE2__)
+// SOFTSERVE_SCALAR_LANES (a build option) picks the plain loop even where SSE2 is there, so that the
+// fallback is built and tested too; both give the same bits.
+#if defined(__SSE2__) && !defined(SOFTSERVE_SCALAR_LANES)
+#define SOFTSERVE_ROPE_LANES_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -18,7 +21,7 @@ namespace cream::ropelanes {
 // give exactly the results of four scalar evaluations of the same expression. SSE2 where the
 // compiler has it, a plain loop elsewhere.
 
-#if defined(__SSE2__)
+#if defined(SOFTSERVE_ROPE_LANES_SSE2)
 
 struct Mask4 {
     __m128 m;

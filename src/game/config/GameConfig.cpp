@@ -46,10 +46,6 @@ void checkLevel(const levelData& level, size_t i, const flavorConfig& flavors,
 
 } // namespace
 
-std::filesystem::path GameConfig::defaultDirectory() {
-    return std::filesystem::path(SOFTSERVE_CONTENT_DIR) / "config";
-}
-
 GameConfig GameConfig::load(const std::filesystem::path& directory) {
     const std::filesystem::path levelsPath = directory / levelsFile;
     levelConfig levels = levelConfig::load(levelsPath);

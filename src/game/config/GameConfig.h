@@ -32,12 +32,10 @@ public:
     std::string levelsFileName = levelsFile;       ///< the levels file as named in messages
     std::string iceCreamsFileName = iceCreamsFile; ///< the ice cream types file as named in messages
 
-    /// The folder of the configuration files that ship with the game (src/content/config).
-    static std::filesystem::path defaultDirectory();
-
-    /// Loads levels.json, flavors.json and iceCreams.json from the folder and checks each file and the
-    /// references between them; throws ConfigError naming the file, entry and field at fault.
-    static GameConfig load(const std::filesystem::path& directory = defaultDirectory());
+    /// Loads levels.json, flavors.json and iceCreams.json from the folder (the game's own are in the
+    /// `config` folder of its data, platform::ShareDir) and checks each file and the references between
+    /// them; throws ConfigError naming the file, entry and field at fault.
+    static GameConfig load(const std::filesystem::path& directory);
 
     /// Puts together configurations that each passed their own checks and checks the references between
     /// them (a flavour index or type beyond its list, targets beyond the stack); the file names are those

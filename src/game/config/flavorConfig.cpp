@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "game/config/ConfigFile.h"
 #include "game/config/JsonNode.h"
 
 namespace game::config {
 namespace {
 
 std::string readName(const JsonNode& node) {
-    std::string name = node.asString();
-    const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' ' || c == '\t'; });
-    if (blank)
-        node.fail("expected a name that is not blank, found " + JsonNode::describe(node.value()));
+    std::string name = ConfigFile::nonBlankText(node, "a name");
     // the name is a single line on the tap button
     const bool control = std::any_of(
         name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
@@ -32,10 +30,8 @@ flavorData readFlavor(const JsonNode& node) {
     return flavor;
 }
 
-flavorConfig readConfig(const nlohmann::json& document, const std::string& file) {
-    const JsonNode root(document, file);
-    root.expectFields({"flavorData"});
-    const JsonNode list = root.field("flavorData");
+flavorConfig readConfig(const JsonNode& root) {
+    const JsonNode list = ConfigFile::rootList(root, "flavorData");
     const std::vector<JsonNode> entries = list.elements();
     flavorConfig config;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -57,11 +53,11 @@ flavorConfig readConfig(const nlohmann::json& document, const std::string& file)
 } // namespace
 
 flavorConfig flavorConfig::load(const std::filesystem::path& path) {
-    return readConfig(JsonNode::readFile(path), path.string());
+    return ConfigFile::load(path, readConfig);
 }
 
 flavorConfig flavorConfig::parse(std::string_view text, const std::string& file) {
-    return readConfig(JsonNode::parseText(text, file), file);
+    return ConfigFile::parse(text, file, readConfig);
 }
 
 } // namespace game::config

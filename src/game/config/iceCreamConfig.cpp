@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/config/ConfigFile.h"
 #include "game/config/DecorationNames.h"
 #include "game/config/JsonNode.h"
 
@@ -53,10 +54,8 @@ iceCreamData readType(const JsonNode& node) {
     return type;
 }
 
-iceCreamConfig readConfig(const nlohmann::json& document, const std::string& file) {
-    const JsonNode root(document, file);
-    root.expectFields({"iceCreamData"});
-    const JsonNode list = root.field("iceCreamData");
+iceCreamConfig readConfig(const JsonNode& root) {
+    const JsonNode list = ConfigFile::rootList(root, "iceCreamData");
     iceCreamConfig config;
     for (const JsonNode& entry : list.elements())
         config.iceCreamData.push_back(readType(entry));
@@ -68,11 +67,11 @@ iceCreamConfig readConfig(const nlohmann::json& document, const std::string& fil
 } // namespace
 
 iceCreamConfig iceCreamConfig::load(const std::filesystem::path& path) {
-    return readConfig(JsonNode::readFile(path), path.string());
+    return ConfigFile::load(path, readConfig);
 }
 
 iceCreamConfig iceCreamConfig::parse(std::string_view text, const std::string& file) {
-    return readConfig(JsonNode::parseText(text, file), file);
+    return ConfigFile::parse(text, file, readConfig);
 }
 
 } // namespace game::config

@@ -1,5 +1,6 @@
 #include "game/config/levelConfig.h"
 
+#include "game/config/ConfigFile.h"
 #include "game/config/JsonNode.h"
 
 namespace game::config {
@@ -53,10 +54,8 @@ levelData readLevel(const JsonNode& node) {
     return level;
 }
 
-levelConfig readConfig(const nlohmann::json& document, const std::string& file) {
-    const JsonNode root(document, file);
-    root.expectFields({"levelData"});
-    const JsonNode list = root.field("levelData");
+levelConfig readConfig(const JsonNode& root) {
+    const JsonNode list = ConfigFile::rootList(root, "levelData");
     levelConfig config;
     for (const JsonNode& entry : list.elements())
         config.levelData.push_back(readLevel(entry));
@@ -68,11 +67,11 @@ levelConfig readConfig(const nlohmann::json& document, const std::string& file) 
 } // namespace
 
 levelConfig levelConfig::load(const std::filesystem::path& path) {
-    return readConfig(JsonNode::readFile(path), path.string());
+    return ConfigFile::load(path, readConfig);
 }
 
 levelConfig levelConfig::parse(std::string_view text, const std::string& file) {
-    return readConfig(JsonNode::parseText(text, file), file);
+    return ConfigFile::parse(text, file, readConfig);
 }
 
 } // namespace game::config

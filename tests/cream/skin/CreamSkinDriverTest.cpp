@@ -129,7 +129,7 @@ TEST(CreamSkinDriver, FailedRebuildKeepsTheMeshAndRetriesEveryFrame) {
         {"Mesh mode without an outline mesh", [](CreamSkin& s) { s.RenderMode = CreamSkinRenderMode::Mesh; },
          "No Outline Mesh was specified for this cream skin."},
         {"an unknown render mode", [](CreamSkin& s) { s.RenderMode = static_cast<CreamSkinRenderMode>(2); },
-         "out of the range"},
+         "cream skin RenderMode is 2, expected 0 (Default) or 1 (Mesh)"},
         {"more than 360 sides", [](CreamSkin& s) { s.sides = 500; }, "500"},
         {"a profile without vertices",
          [](CreamSkin& s) {

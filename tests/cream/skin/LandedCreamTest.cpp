@@ -10,9 +10,9 @@
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "cream/CreamRenderer.h"
-#include "cream/PourHarness.h"
 #include "cream/skin/SkinFixture.h"
 #include "game/config/iceCreamConfig.h"
+#include "testsupport/PourHarness.h"
 
 namespace cream {
 namespace {
@@ -99,8 +99,8 @@ std::string list(const std::vector<int>& v) {
 }
 
 game::config::iceCreamConfig configuredStacks() {
-    return game::config::iceCreamConfig::load(std::filesystem::path(SOFTSERVE_CONTENT_DIR) / "config" /
-                                              "iceCreams.json");
+    return game::config::iceCreamConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src" /
+                                              "content" / "config" / "iceCreams.json");
 }
 
 /// A pour of one configured stack with the strand template's skin settings.

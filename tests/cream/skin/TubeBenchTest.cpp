@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cream/skin/TubeBench.h"
+#include "testsupport/TubeBench.h"
 
 namespace cream {
 namespace {

@@ -17,7 +17,8 @@ using game::config::levelData;
 
 // The shipped files, loaded once; a load failure fails every test with the loader's message.
 const GameConfig& shipped() {
-    static const GameConfig config = GameConfig::load();
+    static const GameConfig config =
+        GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src" / "content" / "config");
     return config;
 }
 

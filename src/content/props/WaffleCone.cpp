@@ -1,4 +1,4 @@
-#include "content/WaffleCone.h"
+#include "content/props/WaffleCone.h"
 
 #include <cmath>
 #include <vector>
@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
-#include "content/MeshShapes.h"
+#include "content/kit/MeshShapes.h"
 
 namespace content {
 

@@ -1,4 +1,4 @@
-#include "content/SandboxHud.h"
+#include "content/scenes/sandbox/SandboxHud.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ void SandboxHud::update() {
         progressFill->setFillAmount(fraction);
     if (progressText) {
         progressText->text =
-            done ? std::string(doneText)
+            done ? doneText
                  : std::to_string(std::min(d.dispenserRotations + 1, turns)) + " / " + std::to_string(turns);
     }
     for (size_t k = 0; k < labels.size(); ++k) {

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "cream/PourRecorder.h"
+#include "content/props/DispenserRig.h"
 #include "engine/Material.h"
 #include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "game/config/flavorConfig.h"
+#include "testsupport/PourRecorder.h"
 
 namespace cream {
 
@@ -18,26 +19,14 @@ class CreamDispenser;
 class CreamMachine;
 class CreamRenderer;
 
-/// The scene values of a pour without the game. Defaults give a small cone-sized stack.
-struct PourSetup {
+/// The scene values of a pour without the game: the rig's values (position, height, thickness, ...;
+/// a null flavour table uses three built-in flavours: vanilla, chocolate, strawberry) and the pour's own.
+/// Defaults give a small cone-sized stack.
+struct PourSetup : content::DispenserRig::Settings {
     std::vector<float> stackRadii{1.2f, 1.0f, 0.8f, 0.6f}; ///< arm radius at each turn boundary
     std::array<int, 3> flavors{0, 1, 2};                   ///< flavour index of each tap slot
-    /// Flavour table; none uses three built-in flavours (vanilla, chocolate, strawberry).
-    const game::config::flavorConfig* flavorTable = nullptr;
-    engine::Vec3 position{0.f};     ///< world position of the dispenser (the axis of the stack)
     std::optional<float> armRadius; ///< starting arm radius; none starts at the first stack radius
-    float height = 2.5f;            ///< nozzle above the first landing plane
-    float thickness = 0.2f;         ///< tube radius and rise scale
-    /// Spacing of the strands' skeleton points: at 0.1 the rings of landed cream stay apart on the
-    /// tightest turns of a 0.6 stack, where 0.05 lets neighbouring rings swap and fold inwards.
-    float longitudinalResolution = 0.1f;
-    float rotationSpeed = 0.f;    ///< orbit speed before the first press
-    float pourGravity = -12.f;    ///< negative: the fall speeds up
-    float pourInitialSpeed = 4.f; ///< fall speed at the nozzle
-    bool allowRotation = false;   ///< the nozzle waits for the first landing
-    bool followDispenser = true;  ///< particles turn with the stream
-    bool skins = true;            ///< skins rebuild their meshes; false: they only receive positions
-    float dt = 1.f / 60.f;        ///< fixed frame step
+    float dt = 1.f / 60.f;          ///< fixed frame step
 };
 
 /// A press or release of a tap button in the input phase of a given frame of a run.
@@ -67,9 +56,9 @@ struct PourReport {
     std::string summary() const;
 };
 
-/// A headless pour: dispenser (with nozzle, taps, buttons and labels), machine, strand renderer, a
-/// recording controller and the particle and strand templates, in a scene of their own. It runs a
-/// plan of presses and releases in fixed steps and reports the pour. Used by tests, benchmarks and the
+/// A headless pour: the machine's working parts and bare tap buttons from the game's own builders
+/// (content::DispenserRig, content::TapButtonPanel) with a recording controller, in a scene of its own. It
+/// runs a plan of presses and releases in fixed steps and reports the pour. Used by tests, benchmarks and the
 /// sandbox.
 class PourHarness {
 public:
@@ -85,12 +74,16 @@ public:
     engine::Scene& scene() { return *_scene; }
     /// The dispenser's node; its first two children are the nozzle and the arm.
     engine::Node& dispenserNode();
-    CreamDispenser& dispenser() { return *_dispenser; }
-    CreamMachine& machine() { return *_machine; }
-    CreamRenderer& renderer() { return *_renderer; }
+    CreamDispenser& dispenser() { return *_rig.dispenser; }
+    CreamMachine& machine() { return *_rig.machine; }
+    CreamRenderer& renderer() { return *_rig.renderer; }
     PourRecorder& controller() { return *_controller; }
-    engine::Node& particleTemplate() { return *_particleTemplate; }
-    engine::Node& strandTemplate() { return *_strandTemplate; }
+    engine::Node& particleTemplate() { return *_rig.particleTemplate; }
+    engine::Node& strandTemplate() { return *_rig.strandTemplate; }
+    /// The parts of the machine by name (nozzle, arm, tap pivots and handles, ...).
+    const content::DispenserRig::Handles& rig() const { return _rig; }
+    /// The bare on-screen tap buttons by name (panel, button, image, label of each slot).
+    const content::TapButtonPanel::Handles& tapButtons() const { return _buttons; }
     const PourSetup& setup() const { return _setup; }
 
     /// Presses tap button `slot` in the input phase of the next frame.
@@ -117,12 +110,9 @@ private:
     game::config::flavorConfig _ownFlavors;
     std::unique_ptr<engine::Scene> _ownScene;
     engine::Scene* _scene = nullptr;
-    CreamDispenser* _dispenser = nullptr;
-    CreamMachine* _machine = nullptr;
-    CreamRenderer* _renderer = nullptr;
+    content::DispenserRig::Handles _rig;
+    content::TapButtonPanel::Handles _buttons;
     engine::Ref<PourRecorder> _controller; ///< weak: a test may take the controller away
-    engine::Node* _particleTemplate = nullptr;
-    engine::Node* _strandTemplate = nullptr;
     int _frames = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "content/MeshShapes.h"
+#include "content/kit/MeshShapes.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "cream/PourRecorder.h"
+#include "testsupport/PourRecorder.h"
 
 #include <string>
 

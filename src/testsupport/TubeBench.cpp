@@ -1,4 +1,4 @@
-#include "cream/skin/TubeBench.h"
+#include "testsupport/TubeBench.h"
 
 #include <algorithm>
 #include <bit>

@@ -4,8 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "cream/PourHarness.h"
 #include "game/config/GameConfig.h"
+#include "game/config/StringTable.h"
+#include "testsupport/PourHarness.h"
 
 namespace engine {
 class Camera;
@@ -21,8 +22,9 @@ namespace content {
 /// The pour sandbox: a waffle cone on the shop counter under the soft-serve machine, whose nozzle
 /// circles above it; three flavour taps on the machine in their flavour colours and three on-screen tap
 /// buttons with the flavour names. Holding a button (or its key) pours that flavour; two held together
-/// pour a two-colour swirl. The stack shape and the flavours come from a configured level. Everything is
-/// built from engine nodes and components on top of the cream simulation's pour set-up.
+/// pour a two-colour swirl. The stack shape and the flavours come from a configured level. The scene
+/// composes the content builders (shop look and backdrop, cone, machine body, tap buttons, HUD) on top of
+/// the pour harness, a developer's tool of the test-support library.
 class SandboxScene {
 public:
     /// The level the sandbox pours when none is named: three classic flavours on a three-turn stack.
@@ -31,9 +33,10 @@ public:
     /// draw it once and reuse the picture (Renderer::setCachedLayers(1u << stillLayer)).
     static constexpr int stillLayer = 12;
 
-    /// Builds the scene for configured level `level` (1-based); throws std::out_of_range naming the
-    /// range when the level is not configured.
-    SandboxScene(game::config::GameConfig config, int level);
+    /// Builds the scene for configured level `level` (1-based) with the texts of `strings` (in the
+    /// program's edition); throws std::out_of_range naming the range when the level is not configured,
+    /// and ConfigError when the strings table lacks a text the scene shows.
+    SandboxScene(game::config::GameConfig config, game::config::StringTable strings, int level);
     ~SandboxScene();
     SandboxScene(const SandboxScene&) = delete;
     SandboxScene& operator=(const SandboxScene&) = delete;
@@ -58,22 +61,16 @@ public:
     engine::ui::Text& overlayText() { return *_overlayText; }
 
 private:
-    void buildLook();
-    void buildShop();
-    void buildCone();
-    void buildMachine();
-    void buildTapButtons();
     void buildHud();
 
     game::config::GameConfig _config;
+    game::config::StringTable _strings;
     int _level = 1;
     std::unique_ptr<cream::PourHarness> _pour;
     std::array<engine::ui::Button*, 3> _buttons{};
     engine::Camera* _camera = nullptr;
     engine::Node* _overlay = nullptr;
     engine::ui::Text* _overlayText = nullptr;
-    class SandboxHud* _hud = nullptr;
-    class SkinStepper* _skins = nullptr;
 };
 
 } // namespace content

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/Behaviour.h"
 #include "engine/Ref.h"
@@ -27,7 +28,7 @@ public:
     std::array<engine::Ref<engine::Node>, 3> labels;  ///< scene; follow their buttons' press depth
     std::array<engine::Ref<engine::Node>, 3> buttons; ///< scene
     int turns = 0;                                    ///< scene; turns of the stack
-    const char* doneText = "Done!";                   ///< scene; caption once the stack is complete
+    std::string doneText;                             ///< scene; caption once the stack is complete
 
     void update() override;
 };

@@ -1,0 +1,119 @@
+#include "content/scenes/sandbox/SandboxScene.h"
+
+#include <stdexcept>
+
+#include "content/kit/SceneKit.h"
+#include "content/panels/HudPanel.h"
+#include "content/panels/TapButtonPanel.h"
+#include "content/props/ConeStand.h"
+#include "content/props/MachineBody.h"
+#include "content/props/ShopBackdrop.h"
+#include "content/props/ShopLook.h"
+#include "content/scenes/sandbox/SandboxHud.h"
+#include "cream/CreamDispenser.h"
+#include "cream/CreamMachine.h"
+#include "cream/skin/CreamSkin.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
+namespace content {
+
+namespace {
+
+// Where things stand, in world units: the cream lands from y = 0 up; the cone rim is just below it and
+// the counter top under the cone's tip.
+constexpr float kCounterTop = -3.45f;
+constexpr float kNozzleHeight = 2.5f;
+constexpr float kCreamThickness = 0.3f;
+constexpr int kTubeSides = 14;
+// Rings along the strands at least this far apart. Particles land about 0.06 to 0.1 apart, so this
+// keeps every second or third one: half the rings of the pour's default, and the spiral's outline still
+// shows no corners at 1080 x 1920. From about 0.15 on, the bend at the root of a strand folds a ring
+// inwards on some stacks (the landed-cream test pours every configured stack with these settings).
+constexpr float kRingSpacing = 0.12f;
+constexpr int kRebuildFrames = 3;
+
+static_assert(SandboxScene::stillLayer != cream::CreamDispenser::kStrandLayer, "the cream moves");
+
+} // namespace
+
+SandboxScene::SandboxScene(game::config::GameConfig config, game::config::StringTable strings, int level)
+    : _config(std::move(config)), _strings(std::move(strings)), _level(level) {
+    const auto& levels = _config.levels.levelData;
+    if (level < 1 || size_t(level) > levels.size())
+        throw std::out_of_range("level " + std::to_string(level) + " is not configured (levels 1 to " +
+                                std::to_string(levels.size()) + ")");
+    const auto& data = levels[size_t(level - 1)];
+    cream::PourSetup setup;
+    setup.stackRadii = _config.iceCreamOf(data).stackRadii;
+    setup.flavors = data.flavors;
+    setup.flavorTable = &_config.flavors;
+    setup.height = kNozzleHeight;
+    setup.thickness = kCreamThickness;
+    setup.longitudinalResolution = kRingSpacing;
+    _pour = std::make_unique<cream::PourHarness>(setup);
+    // Strands draw no blob of their own: the cone's contact shadow lies under the whole ice cream.
+    if (auto* r = _pour->strandTemplate().getComponent<engine::MeshRenderer>())
+        r->castShadows = false;
+    // Round, smooth tubes rebuilt often enough to look live; the scene clocks their rebuilds for the
+    // frame-time overlay.
+    if (auto* skin = _pour->strandTemplate().getComponent<cream::CreamSkin>()) {
+        skin->sides = kTubeSides;
+        skin->updateFrequency = kRebuildFrames;
+    }
+    scene().timeUpdatesOf<cream::CreamSkin>();
+
+    // The shop, counter, cone and machine housing stand still.
+    engine::Scene& s = scene();
+    _camera = ShopLook::build(s, kCounterTop).camera;
+    SceneKit::setLayerDeep(*ShopBackdrop::build(s, kCounterTop).root, stillLayer);
+    SceneKit::setLayerDeep(*ConeStand::build(s, setup.stackRadii.front(), kCreamThickness, kCounterTop).cone,
+                           stillLayer);
+    SceneKit::setLayerDeep(*MachineBody::build(s, _pour->rig(), kNozzleHeight).housing, stillLayer);
+
+    std::array<const game::config::flavorData*, 3> flavors{};
+    for (int k = 0; k < 3; ++k)
+        flavors[size_t(k)] = &_config.flavorOf(data, k);
+    _buttons = TapButtonPanel::dress(s, _pour->tapButtons(), flavors, _pour->dispenser());
+    buildHud();
+}
+
+SandboxScene::~SandboxScene() = default;
+
+int SandboxScene::turns() const {
+    return int(_pour->setup().stackRadii.size()) - 1;
+}
+
+double SandboxScene::meshMs() const {
+    return _pour->scene().timedUpdateMs();
+}
+
+bool SandboxScene::completed() const {
+    return _pour->machine().iceCreamCompleted;
+}
+
+void SandboxScene::buildHud() {
+    engine::Scene& s = scene();
+    const HudPanel::Handles panel = HudPanel::build(s, _strings);
+    _overlay = panel.overlay;
+    _overlayText = panel.overlayText;
+
+    // What moves on the screen as the pour goes on.
+    const DispenserRig::Handles& rig = _pour->rig();
+    const TapButtonPanel::Handles& keys = _pour->tapButtons();
+    auto& hud = s.createNode("sandboxHud").addComponent<SandboxHud>();
+    hud.dispenser = *rig.dispenser;
+    hud.machine = *rig.machine;
+    hud.progressFill = *panel.progressFill;
+    hud.progressText = *panel.progressText;
+    hud.doneText = _strings.text("sandbox.done");
+    hud.turns = turns();
+    hud.arm = *rig.arm;
+    for (size_t k = 0; k < 3; ++k) {
+        hud.buttons[k] = *keys.keys[k].button;
+        hud.labels[k] = *keys.keys[k].label;
+    }
+}
+
+} // namespace content
