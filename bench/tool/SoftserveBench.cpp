@@ -4,14 +4,52 @@
 //                   [--no-cap-tail] [--outline PROFILE.txt] [--outline-multiplier M] [--reps R]
 //                   [--warmup W] [--dump OUT.obj]
 //
+//   softserve-bench sounds DIR [--rate HZ]
+//
 // `tube` times Generate of a cream skin on the strand in FILE and prints
 // `median_ms=... min_ms=... vertices=... quads=...`. Bad files and settings exit with status 2.
+// `sounds` makes every sound effect, writes DIR/<name>.wav and prints one line of levels and spectrum per
+// sound and the time the whole set took to make.
 
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "cream/skin/TubeBench.h"
+#include "engine/SoundId.h"
+#include "platform/audio/SoundStats.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/audio/WavFile.h"
+
+namespace {
+
+int writeSounds(const std::filesystem::path& dir, int rate) {
+    try {
+        std::filesystem::create_directories(dir);
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<platform::SoundClip> clips;
+        for (engine::SoundId id : engine::kAllSounds)
+            clips.push_back(platform::SoundSynth::make(id, rate));
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        for (engine::SoundId id : engine::kAllSounds) {
+            const platform::SoundClip& clip = clips[size_t(id)];
+            const std::filesystem::path file = dir / (std::string(engine::soundName(id)) + ".wav");
+            platform::WavFile::write(file, clip);
+            std::cout << engine::soundName(id) << (clip.loops ? " (loop)" : "") << ": "
+                      << platform::SoundStats::measure(clip).format() << '\n';
+        }
+        std::cout << "made " << clips.size() << " sounds at " << rate << " Hz in " << ms << " ms\n";
+    } catch (const std::exception& e) {
+        std::cerr << "softserve-bench sounds: " << e.what() << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"softserve-bench: timing tools for the costly steps of the game"};
@@ -36,12 +74,21 @@ int main(int argc, char** argv) {
     tube->add_option("--warmup", warmup, "untimed runs first")->check(CLI::NonNegativeNumber);
     auto* dumpOpt = tube->add_option("--dump", dump, "write the built mesh as Wavefront OBJ");
 
+    std::string soundDir;
+    int rate = 48000;
+    CLI::App* sounds = app.add_subcommand("sounds", "write every sound effect as WAV and print its levels");
+    sounds->add_option("DIR", soundDir, "folder for the WAV files")->required();
+    sounds->add_option("--rate", rate, "sample rate in Hz")->check(CLI::Range(8000, 192000));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
+
+    if (sounds->parsed())
+        return writeSounds(soundDir, rate);
 
     options.pointsFile = points;
     if (*sidesOpt)

@@ -14,6 +14,7 @@
 #include "cream/CreamDispenser.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
@@ -111,7 +112,10 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     input.actions.quit = [&] { quit = true; };
     input.actions.toggleOverlay = [&] { overlayOn = !overlayOn; };
     input.actions.toggleFullscreen = [&] { window->toggleFullscreen(); };
-    input.actions.focus = [&](bool has) { scene.time().setFocusPaused(!has); };
+    input.actions.focus = [&](bool has) {
+        scene.time().setFocusPaused(!has);
+        engine::Services::audio().setPaused(!has); // the sound waits with the game
+    };
     sandbox.overlay().setActive(overlayOn);
 
     std::optional<Autoplay> autoplay;

@@ -11,6 +11,7 @@
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "cream/CreamRenderer.h"
+#include "cream/PourSound.h"
 #include "cream/skin/CreamSkin.h"
 #include "engine/Camera.h"
 #include "engine/Light.h"
@@ -19,6 +20,7 @@
 #include "engine/Node.h"
 #include "engine/RenderSettings.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -179,6 +181,8 @@ SandboxScene::SandboxScene(game::config::GameConfig config, int level)
     buildMachine();
     buildTapButtons();
     buildHud();
+    // Sound: the flow of cream while any tap is held (the taps' own sounds are bound to their buttons).
+    scene().createNode("pourSound").addComponent<cream::PourSound>().dispenser = _pour->dispenser();
 }
 
 SandboxScene::~SandboxScene() = default;
@@ -430,6 +434,8 @@ void SandboxScene::buildTapButtons() {
         cream::CreamDispenser* dispenser = &d;
         b.onPress.push_back([dispenser, k] { dispenser->StartPouring(k); });
         b.onRelease.push_back([dispenser, k] { dispenser->StopPouring(k); });
+        b.onPress.push_back([] { engine::Services::audio().play(engine::SoundId::TapPress); });
+        b.onRelease.push_back([] { engine::Services::audio().play(engine::SoundId::TapRelease); });
         _buttons[size_t(k)] = &b;
 
         // The flavour name (set by the dispenser in the edition's language) and the other language below.
