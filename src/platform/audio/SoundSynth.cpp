@@ -1,6 +1,7 @@
 #include "platform/audio/SoundSynth.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -100,39 +101,63 @@ void addTone(Buffer& buf, int sr, const Tone& t, std::initializer_list<Partial> 
     const size_t first = size_t(std::max(0.0, t.at) * sr);
     const double end = t.freqEnd > 0.0 ? t.freqEnd : t.freq;
     const size_t attack = std::max<size_t>(1, size_t(t.attack * sr));
-    const double glideFactor = std::exp(-1.0 / (t.glide * sr));
+    constexpr size_t kBlock = 16; // the pitch is set again every few samples as it glides
+    const double glideStep = std::exp(-double(kBlock) / (t.glide * sr));
+
+    // Each partial turns a unit phasor; they run side by side, so their chains of multiplications overlap.
+    struct Osc {
+        double re = 1.0, im = 0.0, c = 1.0, s = 0.0, env = 1.0, decay = 1.0, level = 0.0, ratio = 1.0;
+        bool on = true;
+    };
+    std::array<Osc, 4> osc{};
+    size_t count = 0;
     for (const Partial& p : partials) {
-        const double decayFactor = std::exp(-1.0 / (t.decay * p.decayScale * sr));
-        const double level = t.level * p.level;
-        // The oscillator turns a unit phasor; its step is set again every few samples as the pitch glides.
-        double re = 1.0, im = 0.0, c = 1.0, s = 0.0;
-        double env = 1.0, glide = 1.0;
-        for (size_t i = first, k = 0; i < buf.size(); ++i, ++k) {
-            if (k % 16 == 0) {
-                const double f = (end + (t.freq - end) * glide) * p.ratio;
-                if (f >= 0.45 * sr)
-                    break; // above what the rate can hold: leave the partial out rather than fold it down
-                c = std::cos(kTwoPi * f / sr);
-                s = std::sin(kTwoPi * f / sr);
-                const double norm = 1.0 / std::sqrt(re * re + im * im);
-                re *= norm;
-                im *= norm;
+        if (count == osc.size())
+            break;
+        Osc& o = osc[count++];
+        o.decay = std::exp(-1.0 / (t.decay * p.decayScale * sr));
+        o.level = t.level * p.level;
+        o.ratio = p.ratio;
+    }
+    double glide = 1.0;
+    for (size_t i = first, k = 0; i < buf.size(); ++i, ++k) {
+        if (k % kBlock == 0) {
+            bool any = false;
+            for (size_t j = 0; j < count; ++j) {
+                Osc& o = osc[j];
+                const double f = (end + (t.freq - end) * glide) * o.ratio;
+                // Above what the rate can hold, a partial is left out rather than folded down; below -80 dB
+                // it is over.
+                if (f >= 0.45 * sr || (k >= attack && o.env < 1e-4))
+                    o.on = false;
+                if (!o.on)
+                    continue;
+                any = true;
+                o.c = std::cos(kTwoPi * f / sr);
+                o.s = std::sin(kTwoPi * f / sr);
+                const double norm = 1.0 / std::sqrt(o.re * o.re + o.im * o.im);
+                o.re *= norm;
+                o.im *= norm;
             }
-            double e;
-            if (k < attack) {
-                e = 0.5 - 0.5 * std::cos(kPi * double(k) / double(attack));
-            } else {
-                e = env;
-                env *= decayFactor;
-                if (env < 1e-4)
-                    break; // -80 dB: below anything heard over the rest
-            }
-            buf[i] += float(level * e * im);
-            const double r = re * c - im * s;
-            im = re * s + im * c;
-            re = r;
-            glide *= glideFactor;
+            if (!any)
+                break;
+            glide *= glideStep;
         }
+        const bool attacking = k < attack;
+        const double rise = attacking ? 0.5 - 0.5 * std::cos(kPi * double(k) / double(attack)) : 1.0;
+        double sum = 0.0;
+        for (size_t j = 0; j < count; ++j) {
+            Osc& o = osc[j];
+            if (!o.on)
+                continue;
+            sum += o.level * (attacking ? rise : o.env) * o.im;
+            const double r = o.re * o.c - o.im * o.s;
+            o.im = o.re * o.s + o.im * o.c;
+            o.re = r;
+            if (!attacking)
+                o.env *= o.decay;
+        }
+        buf[i] += float(sum);
     }
 }
 
