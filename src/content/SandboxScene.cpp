@@ -455,11 +455,17 @@ void SandboxScene::buildTapButtons() {
                 t->outlineWidth = 4.f;
                 t->raycastTarget = false;
                 t->alignment = ui::Text::Align::Center;
+                // The rounded face, shrunk where a long flavour name would leave its key.
+                t->face = ui::Text::Face::Display;
+                t->fontSize = 58.f;
+                t->bestFit = true;
+                t->minFontSize = 26.f;
             }
             Node& second = uiNode(s, "flavorNameOther", &nameNode, {0.f, 0.f}, {1.f, 0.f}, {0.5f, 1.f},
                                   {0.f, 62.f}, {0.f, 6.f});
             label(second, kChinese ? flavor.flavorName : flavor.flavorNameCN, 38.f,
-                  Color(1.f, 1.f, 1.f, 0.95f), false, Color(ink.r, ink.g, ink.b, 0.75f), 2.f);
+                  Color(1.f, 1.f, 1.f, 0.95f), false, Color(ink.r, ink.g, ink.b, 0.75f), 2.f)
+                .bestFit = true;
         }
     }
 }
@@ -478,8 +484,10 @@ void SandboxScene::buildHud() {
     Node& signFace = uiNode(s, "signFace", &sign, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {-18.f, -18.f});
     roundedImage(signFace, Color(1.f, 0.97f, 0.93f, 1.f), 52.f);
     Node& title = uiNode(s, "signTitle", &signFace, {0.f, 0.45f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f});
-    label(title, kChinese ? "软冰淇淋小店" : "Soft Serve Shop", 66.f, Color(0.93f, 0.36f, 0.47f, 1.f), true,
-          Color(1.f, 1.f, 1.f, 1.f), 3.f);
+    auto& titleText = label(title, kChinese ? "软冰淇淋小店" : "Soft Serve Shop", 80.f,
+                            Color(0.93f, 0.36f, 0.47f, 1.f), true, Color(1.f, 1.f, 1.f, 1.f), 3.f);
+    titleText.face = ui::Text::Face::Display;
+    titleText.bestFit = true;
     Node& subtitle =
         uiNode(s, "signSubtitle", &signFace, {0.f, 0.f}, {1.f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 6.f});
     label(subtitle, kChinese ? "Soft Serve Shop · 倒冰淇淋" : "冰淇淋小店 · hold a tap to pour", 40.f,
