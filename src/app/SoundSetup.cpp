@@ -24,6 +24,8 @@ SoundSetup::SoundSetup(const std::filesystem::path& dataDir) {
         std::error_code ec;
         if (std::filesystem::exists(dir / platform::SqliteSaveStore::fileName, ec))
             game::SoundSetting::apply(*platform::SqliteSaveStore::openForGame(dir));
+        if (_mixer->muted())
+            engine::Log::info("sound: muted by the saved setting");
     } catch (const std::exception& e) {
         engine::Log::warning(std::string("sound: cannot read the sound setting: ") + e.what());
     }
