@@ -5,17 +5,54 @@
 //                   [--warmup W] [--dump OUT.obj]
 //
 //   softserve-bench spiral OUT [--points N] [--spacing S]
+//   softserve-bench sounds DIR [--rate HZ]
 //
 // `tube` times Generate of a cream skin on the strand in FILE and prints
 // `median_ms=... min_ms=... vertices=... quads=...`. `spiral` writes the benchmarks' conical spiral
-// (3000 points 0.05 apart unless told otherwise) as a strand file. Bad files and settings exit with
-// status 2.
+// (3000 points 0.05 apart unless told otherwise) as a strand file. `sounds` makes every sound effect,
+// writes DIR/<name>.wav and prints one line of levels and spectrum per sound and the time the whole set
+// took to make. Bad files and settings exit with status 2.
 
+#include <chrono>
+#include <filesystem>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
 #include "testsupport/TubeBench.h"
+
+#include "engine/SoundId.h"
+#include "platform/audio/SoundStats.h"
+#include "platform/audio/SoundSynth.h"
+#include "platform/audio/WavFile.h"
+
+namespace {
+
+int writeSounds(const std::filesystem::path& dir, int rate) {
+    try {
+        std::filesystem::create_directories(dir);
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<platform::SoundClip> clips;
+        for (engine::SoundId id : engine::kAllSounds)
+            clips.push_back(platform::SoundSynth::make(id, rate));
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        for (engine::SoundId id : engine::kAllSounds) {
+            const platform::SoundClip& clip = clips[size_t(id)];
+            const std::filesystem::path file = dir / (std::string(engine::soundName(id)) + ".wav");
+            platform::WavFile::write(file, clip);
+            std::cout << engine::soundName(id) << (clip.loops ? " (loop)" : "") << ": "
+                      << platform::SoundStats::measure(clip).format() << '\n';
+        }
+        std::cout << "made " << clips.size() << " sounds at " << rate << " Hz in " << ms << " ms\n";
+    } catch (const std::exception& e) {
+        std::cerr << "softserve-bench sounds: " << e.what() << '\n';
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"softserve-bench: timing tools for the costly steps of the game"};
@@ -47,6 +84,11 @@ int main(int argc, char** argv) {
     spiral->add_option("OUT", spiralOut, "strand file to write")->required();
     spiral->add_option("--points", spiralPoints, "number of points")->check(CLI::Range(2, 10000000));
     spiral->add_option("--spacing", spiralSpacing, "distance between points")->check(CLI::PositiveNumber);
+    std::string soundDir;
+    int rate = 48000;
+    CLI::App* sounds = app.add_subcommand("sounds", "write every sound effect as WAV and print its levels");
+    sounds->add_option("DIR", soundDir, "folder for the WAV files")->required();
+    sounds->add_option("--rate", rate, "sample rate in Hz")->check(CLI::Range(8000, 192000));
 
     try {
         app.parse(argc, argv);
@@ -65,6 +107,8 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (sounds->parsed())
+        return writeSounds(soundDir, rate);
 
     options.pointsFile = points;
     if (*sidesOpt)

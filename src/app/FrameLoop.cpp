@@ -7,6 +7,7 @@
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/ui/Text.h"
 #include "platform/PngCodec.h"
 #include "render/FrameLimiter.h"
@@ -41,7 +42,10 @@ FrameLoop::FrameLoop(const RunOptions& options, engine::Scene& scene, render::Wi
     _input.actions.quit = [this] { _quit = true; };
     _input.actions.toggleOverlay = [this] { _overlayOn = !_overlayOn; };
     _input.actions.toggleFullscreen = [this] { _window.toggleFullscreen(); };
-    _input.actions.focus = [this](bool has) { _scene.time().setFocusPaused(!has); };
+    _input.actions.focus = [this](bool has) {
+        _scene.time().setFocusPaused(!has);
+        engine::Services::audio().setPaused(!has); // the sound waits with the game
+    };
 }
 
 FrameLoop::~FrameLoop() {

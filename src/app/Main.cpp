@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SandboxApp.h"
+#include "app/SoundSetup.h"
 #include "app/StoreCommand.h"
 #include "edition/Edition.h"
 #include "engine/Services.h"
@@ -35,6 +36,7 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
         // Until the full game exists, the game is the pour sandbox.
         engine::Services::setUrlOpener(std::make_shared<platform::SystemUrlOpener>());
         try {
+            const SoundSetup sound(options.dataDir);
             return SandboxApp::run(options, out, err);
         } catch (const std::exception& e) {
             // A failure of the display or the GPU mid-run ends the program with its reason, not a crash.

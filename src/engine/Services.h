@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/Audio.h"
+
 namespace engine {
 
 /// Opens a web address in the system browser.
@@ -13,8 +15,8 @@ public:
     virtual bool open(const std::string& url) = 0;
 };
 
-/// The engine services the game calls: opening an address, the master audio volume. The app installs
-/// real implementations; tests install recording ones.
+/// The engine services the game calls: opening an address, sound and the master audio volume. The app
+/// installs real implementations; tests install recording ones.
 class Services {
 public:
     /// Opens an address through the installed opener (logs and returns false when there is none).
@@ -23,8 +25,13 @@ public:
 
     /// Master volume of everything heard, 0 to 1 (the audio listener's volume).
     static float masterVolume();
-    /// Sets the master volume, clamped to 0..1; a NaN leaves it as it is.
+    /// Sets the master volume, clamped to 0..1, and hands it to the audio service; a NaN leaves it as it is.
     static void setMasterVolume(float volume);
+
+    /// The installed audio service; a silent one (it keeps only the mute flag) while none is installed.
+    static Audio& audio();
+    /// Installs the audio service, or the silent one for null; the new service gets the master volume.
+    static void setAudio(std::shared_ptr<Audio> audio);
 };
 
 } // namespace engine

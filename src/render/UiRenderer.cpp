@@ -157,7 +157,7 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
             c.a *= e.alpha;
             if (c.a <= 0.f)
                 continue;
-            const int px = int(std::lround(txt->fontSize * pxPerUnit));
+            int px = int(std::lround(txt->fontSize * pxPerUnit));
             const auto a = txt->alignment;
             const bool left =
                 a == Text::Align::TopLeft || a == Text::Align::Left || a == Text::Align::BottomLeft;
@@ -170,15 +170,26 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
                                    : right ? TextCache::LineAlign::Right
                                            : TextCache::LineAlign::Center;
             const auto t0 = Clock::now();
+            const bool display = txt->face == Text::Face::Display;
             // Long texts wrap at spaces to the rectangle's width.
-            const int wrapPx = int(std::floor(rSize.x * pxPerUnit));
-            const TextCache::Rendered* body = _text.get(txt->text, px, txt->bold, lineAlign, wrapPx);
-            const int outlinePx = int(std::lround(txt->outlineWidth * pxPerUnit));
+            int wrapPx = int(std::floor(rSize.x * pxPerUnit));
+            int outlinePx = txt->outlineColor.a > 0.f ? int(std::lround(txt->outlineWidth * pxPerUnit)) : 0;
+            if (txt->bestFit && px > 0) {
+                // The size shrinks until the text, its outline included, fits the rectangle; the outline
+                // shrinks with it.
+                const float outlinePerPx = float(outlinePx) / float(px);
+                const glm::ivec2 box(wrapPx, int(std::floor(rSize.y * pxPerUnit)));
+                const int minPx = std::max(1, int(std::lround(txt->minFontSize * pxPerUnit)));
+                px = _text.fitSize(txt->text, px, minPx, txt->bold, display, box, outlinePerPx);
+                outlinePx = TextCache::outlineAt(outlinePerPx, px);
+                wrapPx = std::max(1, wrapPx - 2 * outlinePx);
+            }
+            const TextCache::Rendered* body =
+                _text.get(txt->text, px, txt->bold, lineAlign, wrapPx, 0, display);
             const TextCache::Rendered* outline =
-                (txt->outlineColor.a > 0.f && outlinePx > 0)
-                    ? _text.get(txt->text, px, txt->bold, lineAlign, wrapPx > 0 ? wrapPx + 2 * outlinePx : 0,
-                                outlinePx)
-                    : nullptr;
+                outlinePx > 0 ? _text.get(txt->text, px, txt->bold, lineAlign,
+                                          wrapPx > 0 ? wrapPx + 2 * outlinePx : 0, outlinePx, display)
+                              : nullptr;
             _uploadMs += msSince(t0);
             if (!body)
                 continue;

@@ -33,8 +33,10 @@ HudPanel::Handles HudPanel::build(engine::Scene& s, const game::config::StringTa
     SceneKit::roundedImage(signFace, Color(1.f, 0.97f, 0.93f, 1.f), 52.f);
     Node& title =
         SceneKit::uiNode(s, "signTitle", &signFace, {0.f, 0.45f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f});
-    SceneKit::label(title, texts.text("sandbox.title"), 66.f, Color(0.93f, 0.36f, 0.47f, 1.f), true,
-                    Color(1.f, 1.f, 1.f, 1.f), 3.f);
+    auto& titleText = SceneKit::label(title, texts.text("sandbox.title"), 80.f,
+                                      Color(0.93f, 0.36f, 0.47f, 1.f), true, Color(1.f, 1.f, 1.f, 1.f), 3.f);
+    titleText.face = ui::Text::Face::Display;
+    titleText.bestFit = true;
     Node& subtitle = SceneKit::uiNode(s, "signSubtitle", &signFace, {0.f, 0.f}, {1.f, 0.5f}, {0.5f, 0.5f},
                                       {0.f, 0.f}, {0.f, 6.f});
     SceneKit::label(subtitle, texts.text("sandbox.subtitle"), 40.f, Color(0.55f, 0.33f, 0.25f, 1.f), false,

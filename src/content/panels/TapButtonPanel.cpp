@@ -5,6 +5,7 @@
 #include "edition/Edition.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -83,6 +84,8 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
         cream::CreamDispenser* d = &dispenser;
         b.onPress.push_back([d, k] { d->StartPouring(k); });
         b.onRelease.push_back([d, k] { d->StopPouring(k); });
+        b.onPress.push_back([] { engine::Services::audio().play(engine::SoundId::TapPress); });
+        b.onRelease.push_back([] { engine::Services::audio().play(engine::SoundId::TapRelease); });
         buttons[size_t(k)] = &b;
 
         // The flavour name (set by the dispenser in the edition's language) and the other language below.
@@ -100,11 +103,17 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
             t->outlineWidth = 4.f;
             t->raycastTarget = false;
             t->alignment = ui::Text::Align::Center;
+            // The rounded face, shrunk where a long flavour name would leave its key.
+            t->face = ui::Text::Face::Display;
+            t->fontSize = 58.f;
+            t->bestFit = true;
+            t->minFontSize = 26.f;
         }
         Node& second = SceneKit::uiNode(s, "flavorNameOther", key.label, {0.f, 0.f}, {1.f, 0.f}, {0.5f, 1.f},
                                         {0.f, 62.f}, {0.f, 6.f});
         SceneKit::label(second, edition::Edition::isChinese() ? flavor.flavorName : flavor.flavorNameCN, 38.f,
-                        Color(1.f, 1.f, 1.f, 0.95f), false, Color(ink.r, ink.g, ink.b, 0.75f), 2.f);
+                        Color(1.f, 1.f, 1.f, 0.95f), false, Color(ink.r, ink.g, ink.b, 0.75f), 2.f)
+            .bestFit = true;
     }
     return buttons;
 }

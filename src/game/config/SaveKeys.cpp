@@ -86,6 +86,7 @@ std::optional<SaveValueType> SaveKeys::typeOf(std::string_view key) {
         {mysterBoxCount, SaveValueType::Int},
         {gdpr, SaveValueType::Bool},
         {interstitialCount, SaveValueType::Int},
+        {mute, SaveValueType::Bool},
         {interstitialMilestone10, SaveValueType::String},
         {interstitialMilestone20, SaveValueType::String},
         {interstitialMilestone30, SaveValueType::String},

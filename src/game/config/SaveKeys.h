@@ -47,6 +47,8 @@ struct SaveKeys {
     static constexpr const char* gdpr = "gdpr";
     /// int: interstitials shown since install; absent means 0.
     static constexpr const char* interstitialCount = "interstitialCount";
+    /// bool: true silences the sound; absent (a new install, a store from before sound) means sound on.
+    static constexpr const char* mute = "mute";
 
     // ---- interstitial milestones: string, always "done"; absent means not yet reported ----
 

@@ -28,6 +28,7 @@ TEST(SaveKeys, StoredTextsAreSpelledAsPlayersStoresHoldThem) {
         {SaveKeys::mysterBoxCount, "mysterBoxCount"},
         {SaveKeys::gdpr, "gdpr"},
         {SaveKeys::interstitialCount, "interstitialCount"},
+        {SaveKeys::mute, "mute"},
         {SaveKeys::interstitialMilestone10, "interstitialcount?tag=10"},
         {SaveKeys::interstitialMilestone20, "interstitialcount?tag=20"},
         {SaveKeys::interstitialMilestone30, "interstitialcount?tag=30"},
@@ -84,6 +85,7 @@ TEST(SaveKeys, TypeOfKnowsEveryKeyFormAndRefusesLookalikes) {
         {"haptic", SaveValueType::String},
         {"gdpr", SaveValueType::Bool},
         {"interstitialCount", SaveValueType::Int},
+        {"mute", SaveValueType::Bool},
         {"interstitialcount?tag=20", SaveValueType::String},
         {SaveKeys::galleryTag(5, SaveKeys::creamID), SaveValueType::Int},
         {SaveKeys::galleryTag(5, SaveKeys::coneID), SaveValueType::Int},
@@ -170,6 +172,7 @@ TEST(SaveKeys, StoreKeepsEveryKeyApartWithItsType) {
         SaveKeys::bg,
         SaveKeys::mysterBoxCount,
         SaveKeys::gdpr,
+        SaveKeys::mute,
         SaveKeys::interstitialMilestone(10),
         SaveKeys::interstitialMilestone(30),
     };

@@ -12,6 +12,7 @@
 #include "content/scenes/sandbox/SandboxHud.h"
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
+#include "cream/PourSound.h"
 #include "cream/skin/CreamSkin.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
@@ -77,6 +78,8 @@ SandboxScene::SandboxScene(game::config::GameConfig config, game::config::String
         flavors[size_t(k)] = &_config.flavorOf(data, k);
     _buttons = TapButtonPanel::dress(s, _pour->tapButtons(), flavors, _pour->dispenser());
     buildHud();
+    // Sound: the flow of cream while any tap is held (the taps' own sounds are bound to their buttons).
+    s.createNode("pourSound").addComponent<cream::PourSound>().dispenser = _pour->dispenser();
 }
 
 SandboxScene::~SandboxScene() = default;
