@@ -30,6 +30,11 @@ int CallbackQueue::pump() {
     return int(batch.size());
 }
 
+void CallbackQueue::clear() {
+    std::lock_guard lock(_mutex);
+    _items.clear();
+}
+
 size_t CallbackQueue::pending() const {
     std::lock_guard lock(_mutex);
     return _items.size();

@@ -18,6 +18,8 @@ public:
     /// wait for the next pump. A callback that throws is logged and the others still run. Returns the
     /// number run. Main thread only.
     int pump();
+    /// Drops every waiting callback (when the SDKs that posted them go away).
+    void clear();
     /// Callbacks waiting now.
     size_t pending() const;
 
