@@ -10,6 +10,7 @@
 #include "app/Edition.h"
 #include "app/FrameTimes.h"
 #include "app/InputMapper.h"
+#include "app/OutsideServices.h"
 #include "content/SandboxScene.h"
 #include "cream/CreamDispenser.h"
 #include "engine/Node.h"
@@ -18,7 +19,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "game/config/ConfigError.h"
+#include "platform/DataDir.h"
 #include "platform/PngCodec.h"
+#include "platform/settings/SettingsError.h"
 #include "render/FrameLimiter.h"
 #include "render/RenderError.h"
 #include "render/Renderer.h"
@@ -102,6 +105,19 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    // The outside SDKs' stand-ins and the coordinators (ads, analytics, consent).
+    std::unique_ptr<OutsideServices> services;
+    try {
+        services = std::make_unique<OutsideServices>(scene, platform::DataDir::resolveAndCreate(o.dataDir),
+                                                     o.settings, o.ads, Edition::isChinese);
+    } catch (const platform::SettingsError& e) {
+        err << program << ": " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << program << ": " << e.what() << "\n";
+        return 1;
+    }
+
     InputMapper input(scene, glm::vec2(renderer->screenSize()));
     for (size_t k = 0; k < 3; ++k)
         input.keyButtons[k] = sandbox.tapButtons()[k];
@@ -111,7 +127,10 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     input.actions.quit = [&] { quit = true; };
     input.actions.toggleOverlay = [&] { overlayOn = !overlayOn; };
     input.actions.toggleFullscreen = [&] { window->toggleFullscreen(); };
-    input.actions.focus = [&](bool has) { scene.time().setFocusPaused(!has); };
+    input.actions.focus = [&](bool has) {
+        scene.time().setFocusPaused(!has);
+        services->focusChanged(has);
+    };
     sandbox.overlay().setActive(overlayOn);
 
     std::optional<Autoplay> autoplay;
@@ -134,9 +153,11 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         shotTaken = true;
     };
     double renderMs = 0.0;
+    double lastRealDt = 0.0;
     scene.setRenderHook([&] {
         const auto t0 = Clock::now();
         renderer->renderFrame(scene);
+        services->afterDraw(renderer->screenSize(), lastRealDt);
         renderMs = msSince(t0);
         if (!o.screenshot.empty() && o.at && !shotTaken && scene.time().time() + 1e-9 >= *o.at)
             takeShot();
@@ -157,6 +178,12 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         // resizes are the loop's own business and act at once (also while the step is paused).
         for (const render::Event& e : window->pollEvents()) {
             using T = render::Event::Type;
+            if (services->cardShowing() && (e.type == T::KeyDown || e.type == T::KeyUp)) {
+                // An ad card takes every key: the back key closes it, the others go nowhere.
+                if (e.type == T::KeyDown && e.key == render::Event::Key::Escape)
+                    services->closeCard();
+                continue;
+            }
             const bool gameInput = e.type == T::MouseDown || e.type == T::MouseUp ||
                                    e.type == T::FingerDown || e.type == T::FingerUp ||
                                    e.type == T::FingerMove || e.type == T::MouseMove || e.type == T::KeyUp ||
@@ -187,6 +214,9 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         }
         const auto t0 = Clock::now();
         renderMs = 0.0;
+        // Ads count real time (the game is paused under them); fixed-step runs count the fixed step.
+        lastRealDt = o.fixedDt ? double(dt) : realDt;
+        services->beforeStep(lastRealDt);
         scene.step(dt);
         const double stepMs = msSince(t0);
         ++frames;
@@ -253,6 +283,7 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         }
     }
     scene.setRenderHook({});
+    services.reset();
     return status;
 }
 
