@@ -11,6 +11,7 @@ PACKAGES=(
     libsdl2-dev libsdl2-ttf-dev libepoxy-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri libegl-mesa0
     libglm-dev libsqlite3-dev nlohmann-json3-dev libstb-dev libpng-dev libcli11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
     fonts-noto-cjk fonts-dejavu-core fonts-cherrybomb
 )
 

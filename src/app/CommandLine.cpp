@@ -96,8 +96,8 @@ CommandLine::Result parseStore(const std::vector<std::string>& before, const std
 CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, const std::string& program) {
     // `store` hands every later word to the store command untouched, so it is split off before the
     // options are read (its own --data-dir and its values such as "-0" are none of ours).
-    static const std::set<std::string> takesValue{"--size",       "--data-dir", "--frames",
-                                                  "--screenshot", "--at",       "--level"};
+    static const std::set<std::string> takesValue{"--size", "--data-dir", "--frames",   "--screenshot",
+                                                  "--at",   "--level",    "--settings", "--ads"};
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--")
             break;
@@ -107,7 +107,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
     }
 
     RunOptions o;
-    std::string size, frames, at, level, dataDir, screenshot;
+    std::string size, frames, at, level, dataDir, screenshot, settings;
 
     CLI::App cli{"softserve: pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle "
                  "circles the cone; the stack finishes itself when its last turn is laid.",
@@ -120,6 +120,13 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
         ->type_name("WxH");
     cli.add_option("--data-dir", dataDir, "Folder of the save store (default $XDG_DATA_HOME/softserve)")
         ->type_name("DIR");
+    cli.add_option("--settings", settings,
+                   "Settings file of the ad and analytics stand-ins (default "
+                   "<data dir>/settings.json; see docs/settings.example.json)")
+        ->type_name("FILE");
+    cli.add_option("--ads", o.ads, "How the local ad stand-in fills loads: ok, nofill, fail or slow")
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"ok", "nofill", "fail", "slow"}));
     auto* headless =
         cli.add_flag("--headless", o.headless, "Render offscreen with no display (SDL offscreen driver)");
     cli.add_flag("--fixed-dt", o.fixedDt, "Step every frame by 1/60 s of game time, as fast as possible");
@@ -168,6 +175,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
             o.level = int(*n);
         }
         o.dataDir = dataDir;
+        o.settings = settings;
         o.screenshot = screenshot;
         o.command = sandbox->parsed() ? RunOptions::Command::Sandbox : RunOptions::Command::Game;
         if (o.headless && !o.autoplay && !o.frames && !o.at)

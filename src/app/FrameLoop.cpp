@@ -5,6 +5,7 @@
 #include <exception>
 #include <iomanip>
 
+#include "app/OutsideServices.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -45,6 +46,8 @@ FrameLoop::FrameLoop(const RunOptions& options, engine::Scene& scene, render::Wi
     _input.actions.focus = [this](bool has) {
         _scene.time().setFocusPaused(!has);
         engine::Services::audio().setPaused(!has); // the sound waits with the game
+        if (services)
+            services->focusChanged(has);
     };
 }
 
@@ -63,6 +66,13 @@ float FrameLoop::stepFor(double realDt) const {
 void FrameLoop::pollEvents() {
     // Window keys, focus and resizes act at once (also while the step is paused).
     for (const render::Event& e : _window.pollEvents()) {
+        using T = render::Event::Type;
+        if (services && services->cardShowing() && (e.type == T::KeyDown || e.type == T::KeyUp)) {
+            // An ad card takes every key: the back key closes it, the others go nowhere.
+            if (e.type == T::KeyDown && e.key == render::Event::Key::Escape)
+                services->closeCard();
+            continue;
+        }
         if (isGameInput(e))
             _scene.postInput([this, e] { _input.handle(e); });
         else
@@ -99,6 +109,8 @@ int FrameLoop::run(std::ostream& out, std::ostream& err, const std::string& prog
     _scene.setRenderHook([this, &out] {
         const auto t0 = Clock::now();
         _renderer.renderFrame(_scene);
+        if (services)
+            services->afterDraw(_renderer.screenSize(), _lastRealDt);
         _renderMs = msSince(t0);
         if (shotPending() && _scene.time().time() + 1e-9 >= *_options.at)
             takeShot(out);
@@ -118,6 +130,10 @@ int FrameLoop::run(std::ostream& out, std::ostream& err, const std::string& prog
             limiter.setRate(_scene.time().targetFrameRate());
         const double realDt = paced ? limiter.wait() : 0.0;
         const float dt = stepFor(realDt);
+        // The stand-ins' cards run on real time; a fixed-step run gives them its fixed step.
+        _lastRealDt = _options.fixedDt ? double(dt) : realDt;
+        if (services)
+            services->beforeStep(_lastRealDt);
         if (hooks.beforeStep)
             hooks.beforeStep(_scene.time().time() + dt);
 

@@ -25,6 +25,8 @@ class Window;
 
 namespace app {
 
+class OutsideServices;
+
 /// The frame loop every program of the game runs (the pour sandbox now, the game next): window events to
 /// input (pointer and tap keys in the scene's input phase, window keys and focus at once), pacing under
 /// the software frame cap, which follows the engine's target frame rate whenever it changes (none in a
@@ -62,6 +64,10 @@ public:
 
     Overlay overlay;
     Hooks hooks;
+    /// The outside SDKs' stand-ins, when the program has them: their callbacks are pumped and their
+    /// clocks ticked before each step, the drawn picture goes to their screen recorder, an ad card takes
+    /// the keys, and focus changes reach the analytics relays.
+    OutsideServices* services = nullptr;
 
     /// Runs until the window closes, Esc, --frames, the hooks or the picture end it; then takes the
     /// picture of the last frame when --screenshot came without --at. Returns 0, or 1 when the picture
@@ -92,6 +98,7 @@ private:
     bool _shotTaken = false;
     std::string _shotError;
     double _renderMs = 0.0;
+    double _lastRealDt = 0.0;
     int64_t _frames = 0;
 };
 

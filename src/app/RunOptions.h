@@ -19,6 +19,8 @@ struct RunOptions {
     int height = 1170;                ///< --size WxH
     bool sizeGiven = false;           ///< --size was on the command line
     std::filesystem::path dataDir;    ///< --data-dir; empty means $XDG_DATA_HOME/softserve
+    std::filesystem::path settings;   ///< --settings FILE; empty means <data dir>/settings.json
+    std::string ads;                  ///< --ads ok|nofill|fail|slow; empty keeps the settings' fill
     bool headless = false;            ///< --headless: offscreen context, no display needed
     bool fixedDt = false;             ///< --fixed-dt: every frame is 1/60 s of game time
     std::optional<long> frames;       ///< --frames N: stop after N frames

@@ -8,6 +8,7 @@
 #include "app/FrameLoop.h"
 #include "app/FrameTimes.h"
 #include "app/InputMapper.h"
+#include "app/OutsideServices.h"
 #include "content/scenes/sandbox/SandboxScene.h"
 #include "cream/CreamDispenser.h"
 #include "edition/Edition.h"
@@ -17,7 +18,9 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "game/config/ConfigError.h"
+#include "platform/DataDir.h"
 #include "platform/ShareDir.h"
+#include "platform/settings/SettingsError.h"
 #include "render/RenderError.h"
 #include "render/Renderer.h"
 #include "render/Window.h"
@@ -99,10 +102,24 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
+    // The outside SDKs' stand-ins and the coordinators (ads, analytics, consent).
+    std::unique_ptr<OutsideServices> services;
+    try {
+        services = std::make_unique<OutsideServices>(scene, platform::DataDir::resolveAndCreate(o.dataDir),
+                                                     o.settings, o.ads, edition::Edition::isChinese());
+    } catch (const platform::SettingsError& e) {
+        err << program << ": " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << program << ": " << e.what() << "\n";
+        return 1;
+    }
+
     InputMapper input(scene, glm::vec2(renderer->screenSize()));
     for (size_t k = 0; k < 3; ++k)
         input.keyButtons[k] = sandbox.tapButtons()[k];
     FrameLoop loop(o, scene, *window, *renderer, input);
+    loop.services = services.get();
     loop.overlay.panel = sandbox.overlay();
     loop.overlay.text = sandbox.overlayText();
     loop.overlay.describe = [&sandbox](const FrameTimes& times) {

@@ -21,7 +21,10 @@ struct SandboxRun {
 };
 
 SandboxRun sandbox(std::vector<std::string> extra) {
-    std::vector<std::string> args{"sandbox", "--headless", "--fixed-dt", "--autoplay", "--size", "180x390"};
+    static const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("softserve-autoplay-data-" + std::to_string(::getpid()));
+    std::vector<std::string> args{"--data-dir", data.string(), "sandbox", "--headless",
+                                  "--fixed-dt", "--autoplay",  "--size",  "180x390"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream out, err;
     const int status = app::Main::run(args, out, err);
