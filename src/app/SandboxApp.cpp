@@ -159,7 +159,8 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
             using T = render::Event::Type;
             const bool gameInput = e.type == T::MouseDown || e.type == T::MouseUp ||
                                    e.type == T::FingerDown || e.type == T::FingerUp ||
-                                   e.type == T::FingerMove || e.type == T::MouseMove || e.type == T::KeyUp ||
+                                   e.type == T::FingerMove || e.type == T::MouseMove ||
+                                   e.type == T::MouseWheel || e.type == T::KeyUp ||
                                    (e.type == T::KeyDown &&
                                     (e.key == render::Event::Key::Num1 || e.key == render::Event::Key::Num2 ||
                                      e.key == render::Event::Key::Num3));

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/InputMapper.h"
@@ -5,8 +7,12 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using app::InputMapper;
 using engine::ui::Button;
@@ -15,14 +21,16 @@ using render::Event;
 namespace {
 
 /// A 1080 x 1920 screen (one pixel per canvas unit) with three buttons side by side at the bottom.
-struct ThreeButtons : testing::Test {
+struct TapBar {
     engine::Scene scene;
     InputMapper input{scene, {1080.f, 1920.f}};
+    engine::Node* canvas = nullptr;
     std::array<Button*, 3> buttons{};
     std::array<int, 3> presses{}, releases{}, clicks{};
 
-    void SetUp() override {
+    TapBar() {
         auto& canvasNode = scene.createNode("canvas");
+        canvas = &canvasNode;
         canvasNode.addComponent<engine::ui::Canvas>();
         canvasNode.addComponent<engine::ui::RectTransform>().setStretch();
         for (int i = 0; i < 3; ++i) {
@@ -39,6 +47,7 @@ struct ThreeButtons : testing::Test {
             input.keyButtons[size_t(i)] = b;
         }
     }
+    virtual ~TapBar() = default;
 
     /// Screen point (y down) at the centre of button i.
     static engine::Vec2 centre(int i) { return {200.f + 340.f * float(i), 1920.f - 200.f}; }
@@ -59,6 +68,8 @@ struct ThreeButtons : testing::Test {
         return e;
     }
 };
+
+struct ThreeButtons : TapBar, testing::Test {};
 
 } // namespace
 
@@ -165,4 +176,134 @@ TEST_F(ThreeButtons, AResizedScreenMovesTheHitAreas) {
     EXPECT_TRUE(buttons[2]->pressed());
     input.handle(finger(Event::Type::FingerDown, 2, centre(2)));
     EXPECT_EQ(input.heldCount(), 1);
+}
+
+namespace {
+
+/// A full-screen UI node drawn over everything made before it, on the tap bar's canvas.
+engine::Node& overlay(TapBar& bar, const std::string& name) {
+    auto& n = bar.scene.createNode(name, bar.canvas);
+    n.addComponent<engine::ui::RectTransform>().setStretch();
+    return n;
+}
+
+} // namespace
+
+// The middle tap is held by a finger on its centre and by key 2 only when the player can see and touch
+// it; with a panel, an overlay or a lock in the way neither pours.
+TEST(InputReach, APointerOrAKeyReachesOnlyAButtonThePlayerCanSeeAndTouch) {
+    struct Case {
+        const char* name;
+        std::function<void(TapBar&)> arrange;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"nothing in the way", [](TapBar&) {}, true},
+        {"button hidden", [](TapBar& b) { b.buttons[1]->node().setActive(false); }, false},
+        {"whole canvas hidden", [](TapBar& b) { b.canvas->setActive(false); }, false},
+        {"button not interactable", [](TapBar& b) { b.buttons[1]->interactable = false; }, false},
+        {"button component disabled", [](TapBar& b) { b.buttons[1]->setEnabled(false); }, false},
+        {"canvas group above not interactable",
+         [](TapBar& b) { b.canvas->addComponent<engine::ui::CanvasGroup>().interactable = false; }, false},
+        {"covered by a shop panel",
+         [](TapBar& b) {
+             overlay(b, "shop").addComponent<engine::ui::Image>().color = engine::Color::white();
+         },
+         false},
+        {"covered by an invisible picture that catches pointers",
+         [](TapBar& b) {
+             overlay(b, "glass").addComponent<engine::ui::Image>().color = engine::Color::clear();
+         },
+         false},
+        {"tutorial overlay faded to alpha 0, pointers off",
+         [](TapBar& b) {
+             auto& tutorial = overlay(b, "tutorial");
+             tutorial.addComponent<engine::ui::CanvasGroup>().alpha = 0.f;
+             tutorial.addComponent<engine::ui::Image>().raycastTarget = false;
+             auto& hint = b.scene.createNode("hint", &tutorial);
+             hint.addComponent<engine::ui::RectTransform>().setStretch();
+             auto& text = hint.addComponent<engine::ui::Text>();
+             text.text = "hold a tap";
+             text.raycastTarget = false;
+         },
+         true},
+        {"tutorial overlay faded to alpha 0, pointers on",
+         [](TapBar& b) {
+             auto& tutorial = overlay(b, "tutorial");
+             tutorial.addComponent<engine::ui::CanvasGroup>().alpha = 0.f;
+             tutorial.addComponent<engine::ui::Image>();
+         },
+         false},
+        {"overlay whose group lets pointers through",
+         [](TapBar& b) {
+             auto& fx = overlay(b, "effect");
+             fx.addComponent<engine::ui::CanvasGroup>().blocksRaycasts = false;
+             fx.addComponent<engine::ui::Image>();
+         },
+         true},
+        {"small modal panel away from the taps",
+         [](TapBar& b) {
+             auto& rating = b.scene.createNode("rating", b.canvas);
+             rating.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.7f}, {600.f, 400.f});
+             rating.addComponent<engine::ui::Image>();
+             rating.addComponent<engine::ui::Modal>();
+         },
+         false},
+        {"modal panel on a canvas drawn under the taps",
+         [](TapBar& b) {
+             b.canvas->getComponent<engine::ui::Canvas>()->sortOrder = 10;
+             auto& back = b.scene.createNode("backCanvas");
+             back.addComponent<engine::ui::Canvas>();
+             auto& ad = b.scene.createNode("ad", &back);
+             ad.addComponent<engine::ui::RectTransform>().setStretch();
+             ad.addComponent<engine::ui::Image>();
+             ad.addComponent<engine::ui::Modal>();
+         },
+         true},
+        {"scrolled out of its mask",
+         [](TapBar& b) {
+             auto& view = b.scene.createNode("view", b.canvas);
+             view.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.5f}, {400.f, 400.f});
+             view.addComponent<engine::ui::RectMask>();
+             b.buttons[1]->node().setParent(&view, true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TapBar bar;
+            c.arrange(bar);
+            bar.input.handle(TapBar::finger(Event::Type::FingerDown, 3, TapBar::centre(1)));
+            EXPECT_EQ(bar.buttons[1]->pressed(), c.reaches) << "finger";
+            bar.input.handle(TapBar::finger(Event::Type::FingerUp, 3, TapBar::centre(1)));
+            EXPECT_EQ(bar.clicks[1], c.reaches ? 1 : 0);
+        }
+        {
+            TapBar bar;
+            c.arrange(bar);
+            bar.input.handle(TapBar::key(Event::Type::KeyDown, Event::Key::Num2));
+            EXPECT_EQ(bar.buttons[1]->pressed(), c.reaches) << "key 2";
+            EXPECT_EQ(bar.presses[1], c.reaches ? 1 : 0);
+            bar.input.handle(TapBar::key(Event::Type::KeyUp, Event::Key::Num2));
+            EXPECT_FALSE(bar.buttons[1]->pressed());
+            // The other taps are not in the way of any case but the ones that cover everything.
+            EXPECT_EQ(bar.input.heldCount(), 0);
+        }
+    }
+}
+
+// A key that could not reach its tap when it went down holds nothing when the panel closes later: it
+// must be pressed again.
+TEST_F(ThreeButtons, AKeyPressedUnderAPanelHoldsNothingOnceThePanelCloses) {
+    auto& shop = scene.createNode("shop", scene.roots().front());
+    shop.addComponent<engine::ui::RectTransform>().setStretch();
+    shop.addComponent<engine::ui::Image>();
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num1));
+    shop.setActive(false);
+    EXPECT_FALSE(buttons[0]->pressed());
+    input.handle(key(Event::Type::KeyUp, Event::Key::Num1));
+    EXPECT_EQ(releases[0], 0);
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num1));
+    EXPECT_TRUE(buttons[0]->pressed());
 }
