@@ -48,6 +48,9 @@ struct UiRenderer::Quad {
     int fillOrigin = 0;
     bool clockwise = true;
     float radiusPx = 0.f;
+    bool clipped = false; ///< drawn only inside clipMin..clipMax (screen pixels, y down)
+    glm::vec2 clipMin{0.f};
+    glm::vec2 clipMax{0.f};
 };
 
 UiRenderer::UiRenderer(ShaderLibrary& shaders, TextureCache& textures, TextCache& text)
@@ -70,9 +73,12 @@ UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &_vao);
 }
 
-void UiRenderer::addQuad(Quad q) {
+void UiRenderer::addQuad(Quad q, const engine::ui::UiElement& e) {
     if (q.color.a <= 0.f)
         return;
+    q.clipped = e.clipped;
+    q.clipMin = e.clipMin;
+    q.clipMax = e.clipMax;
     _quads.push_back(q);
 }
 
@@ -149,7 +155,7 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
                     q.color.a = 0.f;
             }
             q.radiusPx = std::max(img->cornerRadius, 0.f) * pxPerUnit;
-            addQuad(q);
+            addQuad(q, e);
         }
 
         if (const auto* txt = e.node->getComponent<Text>(); txt && txt->enabled() && !txt->text.empty()) {
@@ -201,7 +207,7 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
                 q.corners[1] = apply(e.toScreen, {l.x + s.x, l.y}) + delta;
                 q.corners[2] = apply(e.toScreen, l + s) + delta;
                 q.corners[3] = apply(e.toScreen, {l.x, l.y + s.y}) + delta;
-                addQuad(q);
+                addQuad(q, e);
             };
             if (outline) {
                 engine::Color oc = txt->outlineColor;
@@ -244,6 +250,15 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
     int calls = 0;
     for (size_t i = 0; i < _quads.size(); ++i) {
         const Quad& q = _quads[i];
+        if (q.clipped) {
+            // Scissor boxes count from the lower left.
+            const glm::ivec2 lo = glm::ivec2(glm::floor(q.clipMin));
+            const glm::ivec2 hi = glm::ivec2(glm::ceil(q.clipMax));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(lo.x, size.y - hi.y, std::max(hi.x - lo.x, 0), std::max(hi.y - lo.y, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         p.set("uColor", q.color);
         p.set("uHasTex", q.texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, q.texture);
@@ -260,6 +275,7 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
         ++calls;
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     return calls;
 }

@@ -8,6 +8,9 @@
 namespace engine {
 class Scene;
 }
+namespace engine::ui {
+struct UiElement;
+}
 
 namespace render {
 
@@ -17,7 +20,8 @@ class TextureCache;
 
 /// Draws the UI of a scene over the bound picture: every active canvas scaled from its reference size
 /// by the engine's UI layout; images with colour, sprite, fill (horizontal, vertical, radial), rounded
-/// corners and alpha; canvas-group alpha; button tints; text labels through the text cache.
+/// corners and alpha; canvas-group alpha; button tints; text labels through the text cache; clipping
+/// by rectangle masks (a scissor box per clipped quad).
 class UiRenderer {
 public:
     UiRenderer(ShaderLibrary& shaders, TextureCache& textures, TextCache& text);
@@ -32,7 +36,7 @@ public:
 
 private:
     struct Quad;
-    void addQuad(Quad q);
+    void addQuad(Quad q, const engine::ui::UiElement& element);
 
     ShaderLibrary& _shaders;
     TextureCache& _textures;

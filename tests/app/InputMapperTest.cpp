@@ -172,6 +172,7 @@ TEST_F(ThreeButtons, AResizedScreenMovesTheHitAreas) {
     r.width = 540;
     r.height = 960;
     input.handle(r);
+    EXPECT_EQ(scene.screen().size(), engine::Vec2(540.f, 960.f)) << "game code reads the new size";
     input.handle(finger(Event::Type::FingerDown, 1, centre(2) * 0.5f));
     EXPECT_TRUE(buttons[2]->pressed());
     input.handle(finger(Event::Type::FingerDown, 2, centre(2)));

@@ -143,3 +143,43 @@ TEST(FixedStep, SameSeedAndFramesGiveTheSameRun) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a, run(1235));
 }
+
+namespace {
+
+// Counts the app's trips to the background and back.
+class Away : public engine::Behaviour {
+public:
+    explicit Away(Trace* trace, std::string label) : _trace(trace), _label(std::move(label)) {}
+    void onPause() override { _trace->add(_label + ".pause"); }
+    void onResume() override { _trace->add(_label + ".resume"); }
+
+private:
+    Trace* _trace;
+    std::string _label;
+};
+
+} // namespace
+
+TEST_F(FrameOrder, BackFromTheBackgroundActiveBehavioursHearItOnceBeforeTheFrameInput) {
+    Node& on = scene.createNode("on");
+    on.addComponent<Away>(&trace, "on");
+    Node& hidden = scene.createNode("hidden");
+    hidden.addComponent<Away>(&trace, "hidden");
+    hidden.setActive(false);
+    Node& disabled = scene.createNode("disabled");
+    disabled.addComponent<Away>(&trace, "disabled").setEnabled(false);
+    stepFrames(1);
+
+    scene.notifyPause();
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"on.pause"})) << "the pause is told at once";
+    trace.clear();
+    scene.time().setFocusPaused(true);
+    scene.notifyResume();
+    scene.notifyResume();
+    stepFrames(1); // still away: nothing runs
+    EXPECT_TRUE(trace.events.empty());
+    scene.time().setFocusPaused(false);
+    scene.postInput([this] { trace.add("input"); });
+    stepFrames(2);
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"on.resume", "input"}));
+}
