@@ -8,11 +8,14 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "render/GlProgram.h"
+#include "render/ParticleRenderer.h"
 #include "render/ShaderLibrary.h"
 #include "render/TextCache.h"
 #include "render/TextureCache.h"
@@ -48,6 +51,8 @@ struct UiRenderer::Quad {
     int fillOrigin = 0;
     bool clockwise = true;
     float radiusPx = 0.f;
+    const engine::ParticleEmitter* effect = nullptr; ///< a UI particle effect drawn here instead
+    glm::mat3 effectToScreen{1.f};                   ///< its simulation space to screen pixels
     bool clipped = false; ///< drawn only inside clipMin..clipMax (screen pixels, y down)
     glm::vec2 clipMin{0.f};
     glm::vec2 clipMax{0.f};
@@ -101,6 +106,23 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
     for (const UiElement& e : elements) {
         const glm::vec2 rMin = e.rectMin, rMax = e.rectMax;
         const glm::vec2 rSize = rMax - rMin;
+        if (const auto* fx = e.node->getComponent<engine::ParticleEmitter>();
+            fx && _particles && fx->isActiveAndEnabled() && fx->particleCount() > 0) {
+            Quad q;
+            q.effect = fx;
+            q.color.a = e.alpha;
+            if (fx->space == engine::ParticleEmitter::Space::World) {
+                q.effectToScreen = UiLayout::canvasToScreen(*e.canvas, glm::vec2(size));
+            } else {
+                // Local: canvas units from the emitter's pivot.
+                const auto* rt = e.node->getComponent<RectTransform>();
+                const glm::vec2 pivot = rMin + (rt ? rt->pivot : glm::vec2(0.5f)) * rSize;
+                glm::mat3 shift(1.f);
+                shift[2] = glm::vec3(pivot, 1.f);
+                q.effectToScreen = e.toScreen * shift;
+            }
+            addQuad(q, e);
+        }
         if (rSize.x == 0.f && rSize.y == 0.f)
             continue;
         // Pixels per canvas unit along the element's own x axis (its scale and the canvas scale).
@@ -258,6 +280,16 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
             glScissor(lo.x, size.y - hi.y, std::max(hi.x - lo.x, 0), std::max(hi.y - lo.y, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
+        }
+        if (q.effect) {
+            // Drawn by the particle renderer with its own program and state; the UI's come back after.
+            calls += _particles->drawUi(*q.effect, q.effectToScreen, size, q.color.a);
+            p.use();
+            glBindVertexArray(_vao);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glActiveTexture(GL_TEXTURE0);
+            continue;
         }
         p.set("uColor", q.color);
         p.set("uHasTex", q.texture ? 1 : 0);

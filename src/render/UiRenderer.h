@@ -14,6 +14,7 @@ struct UiElement;
 
 namespace render {
 
+class ParticleRenderer;
 class ShaderLibrary;
 class TextCache;
 class TextureCache;
@@ -21,7 +22,7 @@ class TextureCache;
 /// Draws the UI of a scene over the bound picture: every active canvas scaled from its reference size
 /// by the engine's UI layout; images with colour, sprite, fill (horizontal, vertical, radial), rounded
 /// corners and alpha; canvas-group alpha; button tints; text labels through the text cache; clipping
-/// by rectangle masks (a scissor box per clipped quad).
+/// by rectangle masks (a scissor box per clipped quad); particle effects under a canvas, in their place.
 class UiRenderer {
 public:
     UiRenderer(ShaderLibrary& shaders, TextureCache& textures, TextCache& text);
@@ -31,6 +32,8 @@ public:
 
     /// Draws the scene's canvases over a picture of the given size; returns the number of draw calls.
     int draw(const engine::Scene& scene, glm::ivec2 size);
+    /// Draws UI particle effects in their place in the UI through this renderer (none: not drawn).
+    void setParticles(ParticleRenderer* particles) { _particles = particles; }
     /// Time spent making text pictures and uploading textures so far, in milliseconds.
     double uploadMs() const { return _uploadMs; }
 
@@ -41,6 +44,7 @@ private:
     ShaderLibrary& _shaders;
     TextureCache& _textures;
     TextCache& _text;
+    ParticleRenderer* _particles = nullptr;
     GLuint _vao = 0;
     GLuint _vbo = 0;
     std::vector<Quad> _quads;

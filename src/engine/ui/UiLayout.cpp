@@ -102,8 +102,7 @@ UiElement canvasRoot(Node& node, const Canvas& canvas, Vec2 screenSize) {
     root.canvas = &canvas;
     root.rectMin = {0.f, 0.f};
     root.rectMax = screenSize / s;
-    // Canvas units (y up) to pixels (y down).
-    root.toScreen = translate2({0.f, screenSize.y}) * scale2({s, -s});
+    root.toScreen = UiLayout::canvasToScreen(canvas, screenSize);
     root.node = &node;
     if (const auto* group = node.getComponent<CanvasGroup>()) {
         root.alpha = group->alpha;
@@ -158,6 +157,12 @@ float UiLayout::scaleFactor(const Canvas& canvas, Vec2 screenSize) {
     const float lw = std::log2(std::max(screenSize.x, 1.f) / canvas.referenceResolution.x);
     const float lh = std::log2(std::max(screenSize.y, 1.f) / canvas.referenceResolution.y);
     return std::exp2(lw + (lh - lw) * canvas.matchWidthOrHeight);
+}
+
+glm::mat3 UiLayout::canvasToScreen(const Canvas& canvas, Vec2 screenSize) {
+    const float s = scaleFactor(canvas, screenSize);
+    // Canvas units (y up) to pixels (y down).
+    return translate2({0.f, screenSize.y}) * scale2({s, -s});
 }
 
 std::vector<UiElement> UiLayout::layout(const Scene& scene, Vec2 screenSize) {

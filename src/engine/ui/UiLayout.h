@@ -54,6 +54,8 @@ public:
     /// Scale from canvas units to pixels for a screen of the given size (geometric blend of the width
     /// and height ratios by matchWidthOrHeight).
     static float scaleFactor(const Canvas& canvas, Vec2 screenSize);
+    /// The map from a canvas's own units (y up, origin at the lower left) to screen pixels.
+    static glm::mat3 canvasToScreen(const Canvas& canvas, Vec2 screenSize);
     /// Every active UI node of every active canvas of the scene, in drawing order: canvases by sort
     /// order, then depth first (parents before children, siblings in order).
     static std::vector<UiElement> layout(const Scene& scene, Vec2 screenSize);
