@@ -12,6 +12,7 @@
 #include "engine/ui/Modal.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 
 using app::InputMapper;
@@ -307,4 +308,61 @@ TEST_F(ThreeButtons, AKeyPressedUnderAPanelHoldsNothingOnceThePanelCloses) {
     EXPECT_EQ(releases[0], 0);
     input.handle(key(Event::Type::KeyDown, Event::Key::Num1));
     EXPECT_TRUE(buttons[0]->pressed());
+}
+
+// Fingers, the mouse and the wheel reach the UI's views through the same mapping: a finger's drag on
+// a list scrolls it without clicking the item it started on; the wheel scrolls what the mouse is over.
+TEST(InputViews, DragsAndTheWheelReachAScrollViewAndADragNeverClicks) {
+    engine::Scene scene;
+    InputMapper input{scene, {1080.f, 1920.f}};
+    auto& canvas = scene.createNode("canvas");
+    canvas.addComponent<engine::ui::Canvas>();
+    auto& view = scene.createNode("list", &canvas);
+    view.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.5f}, {600.f, 600.f});
+    view.addComponent<engine::ui::RectMask>();
+    view.addComponent<engine::ui::Image>().color = engine::Color::clear();
+    auto& content = scene.createNode("content", &view);
+    auto& rt = content.addComponent<engine::ui::RectTransform>();
+    rt.setFixed({0.5f, 1.f}, {600.f, 2000.f});
+    rt.pivot = {0.5f, 1.f};
+    auto& item = scene.createNode("item", &content);
+    item.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 1.f}, {600.f, 300.f});
+    item.setLocalPosition({0.f, -150.f, 0.f});
+    item.addComponent<engine::ui::Image>();
+    int clicks = 0;
+    item.addComponent<Button>().onClick.push_back([&] { ++clicks; });
+    auto& scroll = view.addComponent<engine::ui::ScrollView>();
+    scroll.content = content;
+    scene.step(1.f / 60.f);
+
+    // The item fills 660..960 on screen.
+    input.handle(TapBar::finger(Event::Type::FingerDown, 4, {540.f, 800.f}));
+    for (int i = 1; i <= 5; ++i) {
+        input.handle(TapBar::finger(Event::Type::FingerMove, 4, {540.f, 800.f - 40.f * float(i)}));
+        scene.step(1.f / 60.f);
+    }
+    input.handle(TapBar::finger(Event::Type::FingerUp, 4, {540.f, 600.f}));
+    EXPECT_EQ(clicks, 0) << "the drag clicked the item it started on";
+    EXPECT_NEAR(content.localPosition().y, 200.f, 1e-3f);
+    scroll.inertia = false;
+    scroll.stopMovement();
+
+    Event wheel;
+    wheel.type = Event::Type::MouseWheel;
+    wheel.x = 540.f;
+    wheel.y = 900.f;
+    wheel.wheel = 1.f; // away from the player: back up the list
+    input.handle(wheel);
+    EXPECT_NEAR(content.localPosition().y, 200.f - scroll.wheelStep, 1e-3f);
+
+    // A plain mouse click on the item still clicks.
+    Event mouse;
+    mouse.type = Event::Type::MouseDown;
+    mouse.button = 1;
+    mouse.x = 540.f;
+    mouse.y = 700.f;
+    input.handle(mouse);
+    mouse.type = Event::Type::MouseUp;
+    input.handle(mouse);
+    EXPECT_EQ(clicks, 1);
 }
