@@ -8,8 +8,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Color.h"
 #include "engine/Vec.h"
-#include "engine/particles/ColorGradient.h"
-#include "engine/particles/FloatCurve.h"
+#include "engine/particles/LifeCurve.h"
 #include "engine/particles/ParticleStore.h"
 
 namespace engine {
