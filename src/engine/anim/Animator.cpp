@@ -158,6 +158,8 @@ bool Animator::fire(float from, float to, bool includeFrom) {
 }
 
 void Animator::advance(float dt) {
+    if (!(dt >= 0.f) || !std::isfinite(dt))
+        dt = 0.f;
     if (!_state) {
         // Enabled before it had a controller: it starts now, keeping parameters set meanwhile.
         if (!controller)

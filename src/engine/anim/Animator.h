@@ -49,7 +49,8 @@ public:
     /// into the third.
     float normalizedTime() const;
 
-    /// Advances by `dt` seconds of animator time (update does it with the frame's time).
+    /// Advances by `dt` seconds of animator time (update does it with the frame's time); a negative or
+    /// non-finite time counts as 0.
     void advance(float dt);
 
     void onEnable() override;

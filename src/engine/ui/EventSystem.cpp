@@ -1,5 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/Node.h"
@@ -19,6 +21,10 @@ std::pair<Component*, PointerHandler*> nearestHandler(Node* node, bool wantWheel
                 if (!wantWheel || h->takesWheel())
                     return {c.get(), h};
     return {nullptr, nullptr};
+}
+
+bool finite(Vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
 /// The nearest enabled button at or above `node`, when it may take a press.
@@ -57,6 +63,8 @@ PointerEvent EventSystem::event(int pointerId, const Pointer& p, Vec2 at, Vec2 d
 }
 
 void EventSystem::pointerDown(int pointerId, Vec2 at) {
+    if (!finite(at))
+        return;
     if (_pointers.count(pointerId))
         pointerUp(pointerId, at);
     const auto elements = UiLayout::layout(_scene, _scene.screen().size());
@@ -110,7 +118,7 @@ void EventSystem::beginDrag(int pointerId, Pointer& p, Vec2 at) {
 
 void EventSystem::pointerMove(int pointerId, Vec2 at) {
     auto it = _pointers.find(pointerId);
-    if (it == _pointers.end())
+    if (it == _pointers.end() || !finite(at))
         return;
     Pointer& p = it->second;
     if (p.dragging) {
@@ -133,6 +141,8 @@ void EventSystem::pointerUp(int pointerId, Vec2 at) {
         return;
     const Pointer p = it->second;
     _pointers.erase(it);
+    if (!finite(at))
+        at = p.last; // a place that makes no sense: let go where it was last
     const Vec2 delta = at - p.last;
     if (p.dragging) {
         if (PointerHandler* h = handlerOf(p)) {
@@ -149,7 +159,7 @@ void EventSystem::pointerUp(int pointerId, Vec2 at) {
 }
 
 void EventSystem::wheel(Vec2 at, float notches) {
-    if (notches == 0.f)
+    if (notches == 0.f || !std::isfinite(notches) || !finite(at))
         return;
     const auto elements = UiLayout::layout(_scene, _scene.screen().size());
     const int hit = UiLayout::raycast(elements, at);

@@ -27,7 +27,8 @@ struct UiElement;
 /// the drag threshold while a handler is above it becomes that handler's drag: the button is let go
 /// without a click. Without a handler above, a moving press stays a press (a tap held down while the
 /// finger wobbles keeps pouring) and clicks when it goes up over its button.
-/// Positions are screen pixels (x right, y down) of the scene's screen size (Scene::screen).
+/// Positions are screen pixels (x right, y down) of the scene's screen size (Scene::screen); a position
+/// that is not a finite number is ignored (a release there lets go where the pointer was last).
 class EventSystem {
 public:
     explicit EventSystem(Scene& scene);

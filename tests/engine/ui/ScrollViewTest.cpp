@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/GridLayout.h"
@@ -145,4 +148,21 @@ TEST_F(Gallery, ShortContentStaysAtTheTop) {
     frames(60);
     EXPECT_EQ(offset(), 0.f);
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.f);
+}
+
+TEST_F(Gallery, PointerPlacesThatAreNotNumbersChangeNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    events.pointerDown(1, {nan, 700.f});
+    EXPECT_FALSE(events.isDown(1));
+    drag(inView(900.f), inView(700.f), 4, false);
+    events.pointerMove(1, {540.f, nan});
+    events.wheel(inView(900.f), nan);
+    events.pointerUp(1, {nan, nan});
+    EXPECT_FALSE(events.isDown(1));
+    frames(120);
+    EXPECT_TRUE(std::isfinite(offset()));
+    EXPECT_GE(offset(), 200.f) << "the drag's own way is lost";
+    EXPECT_LE(offset(), 1200.f);
+    for (int c : clicks)
+        EXPECT_EQ(c, 0);
 }
