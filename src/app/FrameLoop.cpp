@@ -29,7 +29,8 @@ bool isGameInput(const render::Event& e) {
     using T = render::Event::Type;
     using K = render::Event::Key;
     return e.type == T::MouseDown || e.type == T::MouseUp || e.type == T::FingerDown ||
-           e.type == T::FingerUp || e.type == T::FingerMove || e.type == T::MouseMove || e.type == T::KeyUp ||
+           e.type == T::FingerUp || e.type == T::FingerMove || e.type == T::MouseMove ||
+           e.type == T::MouseWheel || e.type == T::KeyUp ||
            (e.type == T::KeyDown && (e.key == K::Num1 || e.key == K::Num2 || e.key == K::Num3));
 }
 
@@ -46,6 +47,11 @@ FrameLoop::FrameLoop(const RunOptions& options, engine::Scene& scene, render::Wi
     _input.actions.focus = [this](bool has) {
         _scene.time().setFocusPaused(!has);
         engine::Services::audio().setPaused(!has); // the sound waits with the game
+        // Behaviours hear the app going to the background and coming back.
+        if (has)
+            _scene.notifyResume();
+        else
+            _scene.notifyPause();
         if (services)
             services->focusChanged(has);
     };

@@ -2,14 +2,23 @@
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/ui/UiLayout.h"
 
 namespace app {
 
 using engine::Vec2;
 using render::Event;
 
-InputMapper::InputMapper(engine::Scene& scene, Vec2 screenSize) : _scene(scene), _screen(screenSize) {}
+InputMapper::InputMapper(engine::Scene& scene, Vec2 screenSize) : _scene(scene), _events(scene) {
+    setScreenSize(screenSize);
+}
+
+void InputMapper::setScreenSize(Vec2 size) {
+    _scene.screen().setSize(size);
+}
+
+Vec2 InputMapper::screenSize() const {
+    return _scene.screen().size();
+}
 
 void InputMapper::handle(const Event& e) {
     switch (e.type) {
@@ -18,20 +27,33 @@ void InputMapper::handle(const Event& e) {
             actions.quit();
         break;
     case Event::Type::MouseDown:
+        _mouse = {e.x, e.y};
         if (e.button == 1)
-            down(mousePointer, {e.x, e.y});
+            _events.pointerDown(mousePointer, {e.x, e.y});
         break;
     case Event::Type::MouseUp:
+        _mouse = {e.x, e.y};
         if (e.button == 1)
-            up(mousePointer, {e.x, e.y});
+            _events.pointerUp(mousePointer, {e.x, e.y});
+        break;
+    case Event::Type::MouseMove:
+        _mouse = {e.x, e.y};
+        _events.pointerMove(mousePointer, {e.x, e.y});
+        break;
+    case Event::Type::MouseWheel:
+        _events.wheel({e.x, e.y}, e.wheel);
         break;
     case Event::Type::FingerDown:
-        down(takeFingerPointer(e.fingerId), {e.x, e.y});
+        _events.pointerDown(takeFingerPointer(e.fingerId), {e.x, e.y});
+        break;
+    case Event::Type::FingerMove:
+        if (const int pointer = fingerPointer(e.fingerId); pointer >= 0)
+            _events.pointerMove(pointer, {e.x, e.y});
         break;
     case Event::Type::FingerUp: {
         const int pointer = fingerPointer(e.fingerId);
         if (pointer >= 0) {
-            up(pointer, {e.x, e.y});
+            _events.pointerUp(pointer, {e.x, e.y});
             _fingers.erase(e.fingerId);
         }
         break;
@@ -44,11 +66,9 @@ void InputMapper::handle(const Event& e) {
                       : e.key == Event::Key::Num3 ? 2
                                                   : -1;
         if (k >= 0) {
-            if (!_keysDown[size_t(k)] && keyButtons[size_t(k)]) {
-                _keysDown[size_t(k)] = true;
-                keyButtons[size_t(k)]->pointerDown(firstKeyPointer + k);
-                _held[firstKeyPointer + k] = keyButtons[size_t(k)];
-            }
+            // A key lays a finger on its tap's centre: it holds the tap only when that finger would.
+            if (!_keysDown[size_t(k)] && keyButtons[size_t(k)])
+                _keysDown[size_t(k)] = _events.holdAtCentre(firstKeyPointer + k, *keyButtons[size_t(k)]);
         } else if (e.key == Event::Key::Escape) {
             if (actions.back)
                 actions.back();
@@ -68,17 +88,12 @@ void InputMapper::handle(const Event& e) {
                                                   : -1;
         if (k >= 0 && _keysDown[size_t(k)]) {
             _keysDown[size_t(k)] = false;
-            const auto it = _held.find(firstKeyPointer + k);
-            if (it != _held.end()) {
-                if (auto* b = it->second.get())
-                    b->pointerUp(firstKeyPointer + k, true);
-                _held.erase(it);
-            }
+            _events.releaseHeld(firstKeyPointer + k, true);
         }
         break;
     }
     case Event::Type::Resized:
-        _screen = Vec2(float(e.width), float(e.height));
+        setScreenSize(Vec2(float(e.width), float(e.height)));
         if (actions.resized)
             actions.resized(e.width, e.height);
         break;
@@ -92,40 +107,7 @@ void InputMapper::handle(const Event& e) {
         if (actions.focus)
             actions.focus(true);
         break;
-    case Event::Type::MouseMove:
-    case Event::Type::FingerMove:
-        // A held button stays held while its pointer wanders; whether the release clicks is decided
-        // where the pointer goes up.
-        break;
     }
-}
-
-void InputMapper::down(int pointer, Vec2 at) {
-    if (_held.count(pointer))
-        up(pointer, at);
-    const auto elements = engine::ui::UiLayout::layout(_scene, _screen);
-    engine::ui::Button* button = engine::ui::UiLayout::hitButton(elements, at);
-    if (!button)
-        return;
-    _held[pointer] = button;
-    button->pointerDown(pointer);
-}
-
-void InputMapper::up(int pointer, Vec2 at) {
-    const auto it = _held.find(pointer);
-    if (it == _held.end())
-        return;
-    engine::ui::Button* button = it->second.get();
-    _held.erase(it);
-    if (button)
-        button->pointerUp(pointer, over(*button, at));
-}
-
-bool InputMapper::over(const engine::ui::Button& button, Vec2 at) const {
-    for (const auto& e : engine::ui::UiLayout::layout(_scene, _screen))
-        if (e.node == &button.node())
-            return e.contains(at);
-    return false;
 }
 
 int InputMapper::takeFingerPointer(int64_t fingerId) {
@@ -150,16 +132,16 @@ int InputMapper::fingerPointer(int64_t fingerId) const {
     return it == _fingers.end() ? -1 : it->second;
 }
 
+int InputMapper::heldCount() const {
+    return _events.heldCount();
+}
+
 engine::ui::Button* InputMapper::heldBy(int pointerId) const {
-    const auto it = _held.find(pointerId);
-    return it == _held.end() ? nullptr : it->second.get();
+    return _events.heldBy(pointerId);
 }
 
 void InputMapper::releaseAll() {
-    for (auto& [pointer, ref] : _held)
-        if (auto* b = ref.get())
-            b->pointerUp(pointer, false);
-    _held.clear();
+    _events.releaseAll();
     _fingers.clear();
     _keysDown = {};
 }

@@ -8,6 +8,7 @@
 #include "engine/Ref.h"
 #include "engine/Vec.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "render/Event.h"
 
 namespace engine {
@@ -18,9 +19,12 @@ namespace app {
 
 /// Turns window events into engine input: the mouse is pointer 0, every finger on a touch screen is a
 /// pointer of its own (so two fingers hold two buttons at once), and the keys 1, 2 and 3 hold the three
-/// tap buttons as if a finger lay on them. A pointer goes to the button under it when it goes down and
-/// stays with that button until it goes up, wherever it has moved. Window keys (Esc, F3, F11,
-/// Alt+Enter) and focus changes go to the actions. Call handle() in the scene's input phase.
+/// tap buttons as if a finger lay on their centres, only when such a finger would reach them (no
+/// pouring through a panel that covers the taps). Pointers, their moves and the wheel go to the
+/// scene's UI event system (engine::ui::EventSystem), which decides what they reach, presses and
+/// clicks buttons and drags views. Window keys (Esc, F3, F11, Alt+Enter) and focus changes go to the
+/// actions. The screen size given here is the scene's screen size. Call handle() in the scene's input
+/// phase.
 class InputMapper {
 public:
     /// Pointer id of the mouse.
@@ -46,32 +50,31 @@ public:
     std::array<engine::Ref<engine::ui::Button>, 3> keyButtons;
     Actions actions;
 
-    /// The drawable size the UI is laid out for (pixels).
-    void setScreenSize(engine::Vec2 size) { _screen = size; }
-    engine::Vec2 screenSize() const { return _screen; }
+    /// The drawable size the UI is laid out for (pixels); also the scene's screen size.
+    void setScreenSize(engine::Vec2 size);
+    engine::Vec2 screenSize() const;
+    /// The UI event system the pointers go to.
+    engine::ui::EventSystem& events() { return _events; }
 
     /// Handles one event now.
     void handle(const render::Event& event);
     /// Lets go of every button held by any pointer or key, without clicks (focus lost).
     void releaseAll();
     /// Number of pointers (mouse, fingers, keys) that hold a button now.
-    int heldCount() const { return int(_held.size()); }
+    int heldCount() const;
     /// The button a pointer holds, or null.
     engine::ui::Button* heldBy(int pointerId) const;
     /// The pointer id a touch finger has while it is down, or -1.
     int fingerPointer(int64_t fingerId) const;
 
 private:
-    void down(int pointer, engine::Vec2 at);
-    void up(int pointer, engine::Vec2 at);
     int takeFingerPointer(int64_t fingerId);
-    bool over(const engine::ui::Button& button, engine::Vec2 at) const;
 
     engine::Scene& _scene;
-    engine::Vec2 _screen;
-    std::map<int64_t, int> _fingers;                      // finger id -> pointer id while down
-    std::map<int, engine::Ref<engine::ui::Button>> _held; // pointer id -> the button it holds
+    engine::ui::EventSystem _events;
+    std::map<int64_t, int> _fingers; // finger id -> pointer id while down
     std::array<bool, 3> _keysDown{};
+    engine::Vec2 _mouse{0.f};
 };
 
 } // namespace app

@@ -15,7 +15,9 @@ class Collider;
 /// before its first update; update every frame while active and enabled; onTriggerEnter when a
 /// collider of its node begins to touch another node's collider and at least one of the two is a
 /// trigger (so a node with a plain collider is told when it touches someone else's trigger), given
-/// the other collider; onDisable and onDestroy when it goes.
+/// the other collider; onDisable and onDestroy when it goes. Apart from that life, onPause when the app
+/// goes to the background and onResume when it comes back (see Scene::notifyResume), while active and
+/// enabled.
 class Behaviour : public Component {
 public:
     Behaviour() = default;
@@ -29,6 +31,8 @@ public:
     virtual void update() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onDestroy() {}
+    virtual void onPause() {}
+    virtual void onResume() {}
 
     /// Starts a routine owned by this behaviour: it runs now up to its first wait and is stopped when
     /// this behaviour's node is destroyed.

@@ -47,6 +47,48 @@ std::optional<Color> Color::fromHex(std::string_view text) {
     return Color{channels[0], channels[1], channels[2], channels[3]};
 }
 
+Color Color::fromHsv(float hue, float saturation, float value, float alpha) {
+    float h = std::isfinite(hue) ? hue - std::floor(hue) : 0.f;
+    const float s = std::clamp(std::isnan(saturation) ? 0.f : saturation, 0.f, 1.f);
+    const float v = std::clamp(std::isnan(value) ? 0.f : value, 0.f, 1.f);
+    h *= 6.f;
+    const int sector = std::min(int(h), 5);
+    const float f = h - float(sector);
+    const float p = v * (1.f - s), q = v * (1.f - s * f), t = v * (1.f - s * (1.f - f));
+    switch (sector) {
+    case 0:
+        return {v, t, p, alpha};
+    case 1:
+        return {q, v, p, alpha};
+    case 2:
+        return {p, v, t, alpha};
+    case 3:
+        return {p, q, v, alpha};
+    case 4:
+        return {t, p, v, alpha};
+    default:
+        return {v, p, q, alpha};
+    }
+}
+
+glm::vec3 Color::toHsv() const {
+    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const float d = mx - mn;
+    float h = 0.f;
+    if (d > 0.f) {
+        if (mx == r)
+            h = (g - b) / d;
+        else if (mx == g)
+            h = 2.f + (b - r) / d;
+        else
+            h = 4.f + (r - g) / d;
+        h /= 6.f;
+        if (h < 0.f)
+            h += 1.f;
+    }
+    return {h, mx > 0.f ? d / mx : 0.f, mx};
+}
+
 Color Color::lerp(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 namespace engine {
@@ -28,6 +29,12 @@ struct Color {
 
     /// Parses "#RRGGBB", "#RRGGBBAA", "RRGGBB" or "RRGGBBAA" (either case); none when malformed.
     static std::optional<Color> fromHex(std::string_view text);
+
+    /// The colour of a hue, saturation and value, each 0 to 1 (hue 0 and 1 are red; out-of-range hues
+    /// wrap, saturation and value are clamped).
+    static Color fromHsv(float hue, float saturation, float value, float alpha = 1.f);
+    /// Hue, saturation and value of the colour, each 0 to 1 (grey has hue 0; black has saturation 0).
+    glm::vec3 toHsv() const;
 
     /// Linear blend from a (t = 0) to b (t = 1), t not clamped.
     static Color lerp(const Color& a, const Color& b, float t);

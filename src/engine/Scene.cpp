@@ -309,11 +309,36 @@ void Scene::runUpdates() {
         _timedMs = std::chrono::duration<double, std::milli>(timed).count();
 }
 
+void Scene::runResume() {
+    if (!_resumePending)
+        return;
+    _resumePending = false;
+    // By index over a copy: a resume handler may create behaviours; they did not miss the background.
+    const std::vector<Behaviour*> live = _behaviours;
+    for (Behaviour* b : live) {
+        if (!b->_registered || !b->_awoken || !b->isActiveAndEnabled())
+            continue;
+        guarded(*b, "resume", [b] { b->onResume(); });
+    }
+}
+
+void Scene::notifyPause() {
+    const std::vector<Behaviour*> live = _behaviours;
+    for (Behaviour* b : live) {
+        if (!b->_registered || !b->_awoken || !b->isActiveAndEnabled())
+            continue;
+        guarded(*b, "pause", [b] { b->onPause(); });
+    }
+}
+
 void Scene::step(float realDt) {
     if (_time.focusPaused())
         return;
     _time.beginFrame(realDt);
     const float dt = _time.deltaTime();
+
+    // 0. back from the background
+    runResume();
 
     // 1. input
     auto input = std::move(_input);

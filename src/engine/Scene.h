@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Routine.h"
 #include "engine/Scheduler.h"
+#include "engine/Screen.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -32,7 +33,8 @@ class TweenManager;
 ///   9. end-of-frame routines
 ///  10. deferred destruction
 ///  11. scene reload, if one was asked for
-/// While the focus pause is set a step does nothing at all.
+/// While the focus pause is set a step does nothing at all. When the app comes back to the foreground
+/// the behaviours hear it (onResume) first thing in the next frame, before its input events.
 class Scene {
 public:
     Scene();
@@ -90,8 +92,17 @@ public:
     /// Wall-clock milliseconds the timed type's updates took in the last frame (0 when none is timed).
     double timedUpdateMs() const { return _timedMs; }
 
+    /// The app came back to the foreground: every active and enabled behaviour gets onResume at the
+    /// start of the next stepped frame (once, however often this is called before it).
+    void notifyResume() { _resumePending = true; }
+    /// The app went to the background: every active and enabled behaviour gets onPause now.
+    void notifyPause();
+
     Time& time() { return _time; }
     const Time& time() const { return _time; }
+    /// Size of the picture the scene is shown in; the frame loop keeps it current.
+    Screen& screen() { return _screen; }
+    const Screen& screen() const { return _screen; }
     Scheduler& scheduler() { return _scheduler; }
     RoutineRunner& routines() { return _routines; }
     tween::TweenManager& tweens() { return *_tweens; }
@@ -124,6 +135,7 @@ private:
     void notifyActive(Node& node);
     void runStarts();
     void runUpdates();
+    void runResume();
     void destroyPending();
     void destroyNow(Node& node);
     static void markDestroying(Node& node);
@@ -151,11 +163,13 @@ private:
     std::function<void(Scene&)> _factory;
     size_t _nodeCount = 0;
     bool _reloadRequested = false;
+    bool _resumePending = false;
     bool _behavioursDirty = false;
     bool _loading = false;
     int _loadCount = 0;
 
     Time _time;
+    Screen _screen;
     Scheduler _scheduler;
     RoutineRunner _routines;
     std::unique_ptr<tween::TweenManager> _tweens;

@@ -12,6 +12,7 @@ struct Event {
         MouseDown,
         MouseUp,
         MouseMove,
+        MouseWheel, ///< the wheel turned (wheel notches) with the mouse at x, y
         FingerDown,
         FingerUp,
         FingerMove,
@@ -33,6 +34,7 @@ struct Event {
     int32_t keyCode = 0;  ///< key events: the platform key code
     bool alt = false;     ///< key events: an Alt key was held
     bool repeat = false;  ///< key events: auto-repeat of a held key
+    float wheel = 0.f;    ///< MouseWheel: notches, positive when turned away from the player
     int width = 0;        ///< Resized: new drawable width
     int height = 0;       ///< Resized: new drawable height
 };

@@ -88,18 +88,7 @@ void MeshCache::upload(GpuMesh& gpu, const engine::Mesh& mesh) {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-        const GLsizei stride = kFloatsPerVertex * sizeof(float);
-        glEnableVertexAttribArray(GlProgram::Position);
-        glVertexAttribPointer(GlProgram::Position, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(GlProgram::Normal);
-        glVertexAttribPointer(GlProgram::Normal, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(GlProgram::TexCoord);
-        glVertexAttribPointer(GlProgram::TexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(6 * sizeof(float)));
-        glEnableVertexAttribArray(GlProgram::VertexColor);
-        glVertexAttribPointer(GlProgram::VertexColor, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(8 * sizeof(float)));
+        describeVertices();
     } else {
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
@@ -119,6 +108,21 @@ void MeshCache::upload(GpuMesh& gpu, const engine::Mesh& mesh) {
         any = any || r.second > 0;
     if (!any)
         gpu.ranges.clear();
+}
+
+void MeshCache::describeVertices() {
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(GlProgram::Position);
+    glVertexAttribPointer(GlProgram::Position, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(GlProgram::Normal);
+    glVertexAttribPointer(GlProgram::Normal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(GlProgram::TexCoord);
+    glVertexAttribPointer(GlProgram::TexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(6 * sizeof(float)));
+    glEnableVertexAttribArray(GlProgram::VertexColor);
+    glVertexAttribPointer(GlProgram::VertexColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(8 * sizeof(float)));
 }
 
 void MeshCache::collect() {

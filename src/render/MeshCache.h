@@ -41,6 +41,10 @@ public:
     /// Frees the buffers of meshes that have been destroyed.
     void collect();
 
+    /// Describes the layout of an uploaded mesh's vertices (position, normal, texture coordinate,
+    /// colour at the shared attribute slots) for the vertex buffer bound now, in the bound vertex array.
+    static void describeVertices();
+
     /// Uploads done so far (each new or changed mesh counts once).
     uint64_t uploadCount() const { return _uploads; }
     /// Meshes that hold GL buffers now.

@@ -19,6 +19,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Scene.h"
 #include "render/MeshCache.h"
+#include "render/ParticleRenderer.h"
 #include "render/RendererPass.h"
 #include "render/ShaderLibrary.h"
 #include "render/TargetCache.h"
@@ -46,7 +47,9 @@ Renderer::Renderer(Window& window) : _window(window) {
     _textures = std::make_unique<TextureCache>(*_targets);
     _meshes = std::make_unique<MeshCache>();
     _text = std::make_unique<TextCache>();
+    _particles = std::make_unique<ParticleRenderer>(*_textures, *_meshes);
     _ui = std::make_unique<UiRenderer>(*_shaders, *_textures, *_text);
+    _ui->setParticles(_particles.get());
 
     _shadowQuad = std::make_shared<engine::Mesh>();
     _shadowQuad->setVertices({{-1.f, 0.f, -1.f}, {1.f, 0.f, -1.f}, {1.f, 0.f, 1.f}, {-1.f, 0.f, 1.f}});
@@ -220,6 +223,11 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
         clear = false;
     }
     drawLayers(scene, camera, frame, layers, clear);
+    // Effects move every frame: never part of the cached picture, always over the whole depth.
+    const auto t0 = Clock::now();
+    _current.drawCalls += _particles->drawWorld(scene, camera, frame.viewProj,
+                                                {frame.lightDir, frame.lightColor, frame.ambientSky});
+    _current.drawMs += msSince(t0);
 }
 
 void Renderer::renderUi(const engine::Scene& scene, engine::RenderTexture* target) {
@@ -258,6 +266,7 @@ void Renderer::present() {
     _current.gpuWaitMs += wait;
     _window.swap();
     _meshes->collect();
+    _particles->collect();
     _textures->collect();
     _targets->collect();
     _text->endFrame();

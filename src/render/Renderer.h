@@ -26,9 +26,10 @@ class TextureCache;
 class Window;
 
 /// Draws scenes with the window's GL context: every active camera of a scene in depth order (or one
-/// camera into a render target), then the UI canvases on top, scaled from their reference size to the
-/// picture. While it exists, engine cameras can render themselves (Camera::render) and render textures
-/// can be read back (RenderTexture::readPixels) through it.
+/// camera into a render target), each with the scene's particle effects after its meshes, then the UI
+/// canvases on top (UI effects among them), scaled from their reference size to the picture. While it exists,
+/// engine cameras can render themselves (Camera::render) and render textures can be read back
+/// (RenderTexture::readPixels) through it.
 class Renderer {
 public:
     /// Builds the shaders with the window's context; throws RenderError when they do not build.
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<TextCache> _text;
     std::shared_ptr<engine::Mesh> _shadowQuad;
     std::unique_ptr<class UiRenderer> _ui;
+    std::unique_ptr<class ParticleRenderer> _particles;
     float _renderScale = 1.f;
     bool _scaledPass = false; ///< screen cameras draw into the reduced picture
     uint32_t _cachedLayers = 0;

@@ -8,11 +8,14 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "render/GlProgram.h"
+#include "render/ParticleRenderer.h"
 #include "render/ShaderLibrary.h"
 #include "render/TextCache.h"
 #include "render/TextureCache.h"
@@ -48,6 +51,11 @@ struct UiRenderer::Quad {
     int fillOrigin = 0;
     bool clockwise = true;
     float radiusPx = 0.f;
+    const engine::ParticleEmitter* effect = nullptr; ///< a UI particle effect drawn here instead
+    glm::mat3 effectToScreen{1.f};                   ///< its simulation space to screen pixels
+    bool clipped = false; ///< drawn only inside clipMin..clipMax (screen pixels, y down)
+    glm::vec2 clipMin{0.f};
+    glm::vec2 clipMax{0.f};
 };
 
 UiRenderer::UiRenderer(ShaderLibrary& shaders, TextureCache& textures, TextCache& text)
@@ -70,9 +78,12 @@ UiRenderer::~UiRenderer() {
     glDeleteVertexArrays(1, &_vao);
 }
 
-void UiRenderer::addQuad(Quad q) {
+void UiRenderer::addQuad(Quad q, const engine::ui::UiElement& e) {
     if (q.color.a <= 0.f)
         return;
+    q.clipped = e.clipped;
+    q.clipMin = e.clipMin;
+    q.clipMax = e.clipMax;
     _quads.push_back(q);
 }
 
@@ -95,6 +106,23 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
     for (const UiElement& e : elements) {
         const glm::vec2 rMin = e.rectMin, rMax = e.rectMax;
         const glm::vec2 rSize = rMax - rMin;
+        if (const auto* fx = e.node->getComponent<engine::ParticleEmitter>();
+            fx && _particles && fx->isActiveAndEnabled() && fx->particleCount() > 0) {
+            Quad q;
+            q.effect = fx;
+            q.color.a = e.alpha;
+            if (fx->space == engine::ParticleEmitter::Space::World) {
+                q.effectToScreen = UiLayout::canvasToScreen(*e.canvas, glm::vec2(size));
+            } else {
+                // Local: canvas units from the emitter's pivot.
+                const auto* rt = e.node->getComponent<RectTransform>();
+                const glm::vec2 pivot = rMin + (rt ? rt->pivot : glm::vec2(0.5f)) * rSize;
+                glm::mat3 shift(1.f);
+                shift[2] = glm::vec3(pivot, 1.f);
+                q.effectToScreen = e.toScreen * shift;
+            }
+            addQuad(q, e);
+        }
         if (rSize.x == 0.f && rSize.y == 0.f)
             continue;
         // Pixels per canvas unit along the element's own x axis (its scale and the canvas scale).
@@ -149,7 +177,7 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
                     q.color.a = 0.f;
             }
             q.radiusPx = std::max(img->cornerRadius, 0.f) * pxPerUnit;
-            addQuad(q);
+            addQuad(q, e);
         }
 
         if (const auto* txt = e.node->getComponent<Text>(); txt && txt->enabled() && !txt->text.empty()) {
@@ -212,7 +240,7 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
                 q.corners[1] = apply(e.toScreen, {l.x + s.x, l.y}) + delta;
                 q.corners[2] = apply(e.toScreen, l + s) + delta;
                 q.corners[3] = apply(e.toScreen, {l.x, l.y + s.y}) + delta;
-                addQuad(q);
+                addQuad(q, e);
             };
             if (outline) {
                 engine::Color oc = txt->outlineColor;
@@ -255,6 +283,25 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
     int calls = 0;
     for (size_t i = 0; i < _quads.size(); ++i) {
         const Quad& q = _quads[i];
+        if (q.clipped) {
+            // Scissor boxes count from the lower left.
+            const glm::ivec2 lo = glm::ivec2(glm::floor(q.clipMin));
+            const glm::ivec2 hi = glm::ivec2(glm::ceil(q.clipMax));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(lo.x, size.y - hi.y, std::max(hi.x - lo.x, 0), std::max(hi.y - lo.y, 0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (q.effect) {
+            // Drawn by the particle renderer with its own program and state; the UI's come back after.
+            calls += _particles->drawUi(*q.effect, q.effectToScreen, size, q.color.a);
+            p.use();
+            glBindVertexArray(_vao);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glActiveTexture(GL_TEXTURE0);
+            continue;
+        }
         p.set("uColor", q.color);
         p.set("uHasTex", q.texture ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, q.texture);
@@ -271,6 +318,7 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
         ++calls;
     }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     return calls;
 }

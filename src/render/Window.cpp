@@ -184,6 +184,18 @@ std::vector<Event> Window::pollEvents() {
             ev.y = float(e.motion.y) * sy;
             out.push_back(ev);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID)
+                break;
+            ev.type = Event::Type::MouseWheel;
+            int mx = 0, my = 0;
+            SDL_GetMouseState(&mx, &my);
+            ev.x = float(mx) * sx;
+            ev.y = float(my) * sy;
+            ev.wheel = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f);
+            out.push_back(ev);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:

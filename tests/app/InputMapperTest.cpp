@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/InputMapper.h"
@@ -5,8 +7,13 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 
 using app::InputMapper;
 using engine::ui::Button;
@@ -15,14 +22,16 @@ using render::Event;
 namespace {
 
 /// A 1080 x 1920 screen (one pixel per canvas unit) with three buttons side by side at the bottom.
-struct ThreeButtons : testing::Test {
+struct TapBar {
     engine::Scene scene;
     InputMapper input{scene, {1080.f, 1920.f}};
+    engine::Node* canvas = nullptr;
     std::array<Button*, 3> buttons{};
     std::array<int, 3> presses{}, releases{}, clicks{};
 
-    void SetUp() override {
+    TapBar() {
         auto& canvasNode = scene.createNode("canvas");
+        canvas = &canvasNode;
         canvasNode.addComponent<engine::ui::Canvas>();
         canvasNode.addComponent<engine::ui::RectTransform>().setStretch();
         for (int i = 0; i < 3; ++i) {
@@ -39,6 +48,7 @@ struct ThreeButtons : testing::Test {
             input.keyButtons[size_t(i)] = b;
         }
     }
+    virtual ~TapBar() = default;
 
     /// Screen point (y down) at the centre of button i.
     static engine::Vec2 centre(int i) { return {200.f + 340.f * float(i), 1920.f - 200.f}; }
@@ -59,6 +69,8 @@ struct ThreeButtons : testing::Test {
         return e;
     }
 };
+
+struct ThreeButtons : TapBar, testing::Test {};
 
 } // namespace
 
@@ -161,8 +173,196 @@ TEST_F(ThreeButtons, AResizedScreenMovesTheHitAreas) {
     r.width = 540;
     r.height = 960;
     input.handle(r);
+    EXPECT_EQ(scene.screen().size(), engine::Vec2(540.f, 960.f)) << "game code reads the new size";
     input.handle(finger(Event::Type::FingerDown, 1, centre(2) * 0.5f));
     EXPECT_TRUE(buttons[2]->pressed());
     input.handle(finger(Event::Type::FingerDown, 2, centre(2)));
     EXPECT_EQ(input.heldCount(), 1);
+}
+
+namespace {
+
+/// A full-screen UI node drawn over everything made before it, on the tap bar's canvas.
+engine::Node& overlay(TapBar& bar, const std::string& name) {
+    auto& n = bar.scene.createNode(name, bar.canvas);
+    n.addComponent<engine::ui::RectTransform>().setStretch();
+    return n;
+}
+
+} // namespace
+
+// The middle tap is held by a finger on its centre and by key 2 only when the player can see and touch
+// it; with a panel, an overlay or a lock in the way neither pours.
+TEST(InputReach, APointerOrAKeyReachesOnlyAButtonThePlayerCanSeeAndTouch) {
+    struct Case {
+        const char* name;
+        std::function<void(TapBar&)> arrange;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"nothing in the way", [](TapBar&) {}, true},
+        {"button hidden", [](TapBar& b) { b.buttons[1]->node().setActive(false); }, false},
+        {"whole canvas hidden", [](TapBar& b) { b.canvas->setActive(false); }, false},
+        {"button not interactable", [](TapBar& b) { b.buttons[1]->interactable = false; }, false},
+        {"button component disabled", [](TapBar& b) { b.buttons[1]->setEnabled(false); }, false},
+        {"canvas group above not interactable",
+         [](TapBar& b) { b.canvas->addComponent<engine::ui::CanvasGroup>().interactable = false; }, false},
+        {"covered by a shop panel",
+         [](TapBar& b) {
+             overlay(b, "shop").addComponent<engine::ui::Image>().color = engine::Color::white();
+         },
+         false},
+        {"covered by an invisible picture that catches pointers",
+         [](TapBar& b) {
+             overlay(b, "glass").addComponent<engine::ui::Image>().color = engine::Color::clear();
+         },
+         false},
+        {"tutorial overlay faded to alpha 0, pointers off",
+         [](TapBar& b) {
+             auto& tutorial = overlay(b, "tutorial");
+             tutorial.addComponent<engine::ui::CanvasGroup>().alpha = 0.f;
+             tutorial.addComponent<engine::ui::Image>().raycastTarget = false;
+             auto& hint = b.scene.createNode("hint", &tutorial);
+             hint.addComponent<engine::ui::RectTransform>().setStretch();
+             auto& text = hint.addComponent<engine::ui::Text>();
+             text.text = "hold a tap";
+             text.raycastTarget = false;
+         },
+         true},
+        {"tutorial overlay faded to alpha 0, pointers on",
+         [](TapBar& b) {
+             auto& tutorial = overlay(b, "tutorial");
+             tutorial.addComponent<engine::ui::CanvasGroup>().alpha = 0.f;
+             tutorial.addComponent<engine::ui::Image>();
+         },
+         false},
+        {"overlay whose group lets pointers through",
+         [](TapBar& b) {
+             auto& fx = overlay(b, "effect");
+             fx.addComponent<engine::ui::CanvasGroup>().blocksRaycasts = false;
+             fx.addComponent<engine::ui::Image>();
+         },
+         true},
+        {"small modal panel away from the taps",
+         [](TapBar& b) {
+             auto& rating = b.scene.createNode("rating", b.canvas);
+             rating.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.7f}, {600.f, 400.f});
+             rating.addComponent<engine::ui::Image>();
+             rating.addComponent<engine::ui::Modal>();
+         },
+         false},
+        {"modal panel on a canvas drawn under the taps",
+         [](TapBar& b) {
+             b.canvas->getComponent<engine::ui::Canvas>()->sortOrder = 10;
+             auto& back = b.scene.createNode("backCanvas");
+             back.addComponent<engine::ui::Canvas>();
+             auto& ad = b.scene.createNode("ad", &back);
+             ad.addComponent<engine::ui::RectTransform>().setStretch();
+             ad.addComponent<engine::ui::Image>();
+             ad.addComponent<engine::ui::Modal>();
+         },
+         true},
+        {"scrolled out of its mask",
+         [](TapBar& b) {
+             auto& view = b.scene.createNode("view", b.canvas);
+             view.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.5f}, {400.f, 400.f});
+             view.addComponent<engine::ui::RectMask>();
+             b.buttons[1]->node().setParent(&view, true);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TapBar bar;
+            c.arrange(bar);
+            bar.input.handle(TapBar::finger(Event::Type::FingerDown, 3, TapBar::centre(1)));
+            EXPECT_EQ(bar.buttons[1]->pressed(), c.reaches) << "finger";
+            bar.input.handle(TapBar::finger(Event::Type::FingerUp, 3, TapBar::centre(1)));
+            EXPECT_EQ(bar.clicks[1], c.reaches ? 1 : 0);
+        }
+        {
+            TapBar bar;
+            c.arrange(bar);
+            bar.input.handle(TapBar::key(Event::Type::KeyDown, Event::Key::Num2));
+            EXPECT_EQ(bar.buttons[1]->pressed(), c.reaches) << "key 2";
+            EXPECT_EQ(bar.presses[1], c.reaches ? 1 : 0);
+            bar.input.handle(TapBar::key(Event::Type::KeyUp, Event::Key::Num2));
+            EXPECT_FALSE(bar.buttons[1]->pressed());
+            // The other taps are not in the way of any case but the ones that cover everything.
+            EXPECT_EQ(bar.input.heldCount(), 0);
+        }
+    }
+}
+
+// A key that could not reach its tap when it went down holds nothing when the panel closes later: it
+// must be pressed again.
+TEST_F(ThreeButtons, AKeyPressedUnderAPanelHoldsNothingOnceThePanelCloses) {
+    auto& shop = scene.createNode("shop", scene.roots().front());
+    shop.addComponent<engine::ui::RectTransform>().setStretch();
+    shop.addComponent<engine::ui::Image>();
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num1));
+    shop.setActive(false);
+    EXPECT_FALSE(buttons[0]->pressed());
+    input.handle(key(Event::Type::KeyUp, Event::Key::Num1));
+    EXPECT_EQ(releases[0], 0);
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num1));
+    EXPECT_TRUE(buttons[0]->pressed());
+}
+
+// Fingers, the mouse and the wheel reach the UI's views through the same mapping: a finger's drag on
+// a list scrolls it without clicking the item it started on; the wheel scrolls what the mouse is over.
+TEST(InputViews, DragsAndTheWheelReachAScrollViewAndADragNeverClicks) {
+    engine::Scene scene;
+    InputMapper input{scene, {1080.f, 1920.f}};
+    auto& canvas = scene.createNode("canvas");
+    canvas.addComponent<engine::ui::Canvas>();
+    auto& view = scene.createNode("list", &canvas);
+    view.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.5f}, {600.f, 600.f});
+    view.addComponent<engine::ui::RectMask>();
+    view.addComponent<engine::ui::Image>().color = engine::Color::clear();
+    auto& content = scene.createNode("content", &view);
+    auto& rt = content.addComponent<engine::ui::RectTransform>();
+    rt.setFixed({0.5f, 1.f}, {600.f, 2000.f});
+    rt.pivot = {0.5f, 1.f};
+    auto& item = scene.createNode("item", &content);
+    item.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 1.f}, {600.f, 300.f});
+    item.setLocalPosition({0.f, -150.f, 0.f});
+    item.addComponent<engine::ui::Image>();
+    int clicks = 0;
+    item.addComponent<Button>().onClick.push_back([&] { ++clicks; });
+    auto& scroll = view.addComponent<engine::ui::ScrollView>();
+    scroll.content = content;
+    scene.step(1.f / 60.f);
+
+    // The item fills 660..960 on screen.
+    input.handle(TapBar::finger(Event::Type::FingerDown, 4, {540.f, 800.f}));
+    for (int i = 1; i <= 5; ++i) {
+        input.handle(TapBar::finger(Event::Type::FingerMove, 4, {540.f, 800.f - 40.f * float(i)}));
+        scene.step(1.f / 60.f);
+    }
+    input.handle(TapBar::finger(Event::Type::FingerUp, 4, {540.f, 600.f}));
+    EXPECT_EQ(clicks, 0) << "the drag clicked the item it started on";
+    EXPECT_NEAR(content.localPosition().y, 200.f, 1e-3f);
+    scroll.inertia = false;
+    scroll.stopMovement();
+
+    Event wheel;
+    wheel.type = Event::Type::MouseWheel;
+    wheel.x = 540.f;
+    wheel.y = 900.f;
+    wheel.wheel = 1.f; // away from the player: back up the list
+    input.handle(wheel);
+    EXPECT_NEAR(content.localPosition().y, 200.f - scroll.wheelStep, 1e-3f);
+
+    // A plain mouse click on the item still clicks.
+    Event mouse;
+    mouse.type = Event::Type::MouseDown;
+    mouse.button = 1;
+    mouse.x = 540.f;
+    mouse.y = 700.f;
+    input.handle(mouse);
+    mouse.type = Event::Type::MouseUp;
+    input.handle(mouse);
+    EXPECT_EQ(clicks, 1);
 }

@@ -166,6 +166,18 @@ public:
     void update() override { ++updates; }
 };
 
+// Counts the app's trips to the background and back.
+class Away : public engine::Behaviour {
+public:
+    explicit Away(Trace* trace, std::string label) : _trace(trace), _label(std::move(label)) {}
+    void onPause() override { _trace->add(_label + ".pause"); }
+    void onResume() override { _trace->add(_label + ".resume"); }
+
+private:
+    Trace* _trace;
+    std::string _label;
+};
+
 } // namespace
 
 TEST(UpdateTiming, CountsOnlyTheChosenTypeAndEveryUpdateStillRuns) {
@@ -190,4 +202,28 @@ TEST(UpdateTiming, CountsOnlyTheChosenTypeAndEveryUpdateStillRuns) {
     scene.step(0.1f);
     EXPECT_EQ(sleeper.updates, 4);
     EXPECT_EQ(counter.updates, 4);
+}
+
+TEST_F(FrameOrder, BackFromTheBackgroundActiveBehavioursHearItOnceBeforeTheFrameInput) {
+    Node& on = scene.createNode("on");
+    on.addComponent<Away>(&trace, "on");
+    Node& hidden = scene.createNode("hidden");
+    hidden.addComponent<Away>(&trace, "hidden");
+    hidden.setActive(false);
+    Node& disabled = scene.createNode("disabled");
+    disabled.addComponent<Away>(&trace, "disabled").setEnabled(false);
+    stepFrames(1);
+
+    scene.notifyPause();
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"on.pause"})) << "the pause is told at once";
+    trace.clear();
+    scene.time().setFocusPaused(true);
+    scene.notifyResume();
+    scene.notifyResume();
+    stepFrames(1); // still away: nothing runs
+    EXPECT_TRUE(trace.events.empty());
+    scene.time().setFocusPaused(false);
+    scene.postInput([this] { trace.add("input"); });
+    stepFrames(2);
+    EXPECT_EQ(trace.events, (std::vector<std::string>{"on.resume", "input"}));
 }

@@ -6,6 +6,7 @@
 #include "RenderFixture.h"
 #include "engine/Light.h"
 #include "engine/RenderSettings.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "platform/PngCodec.h"
 #include "render/Pictures.h"
 
@@ -258,6 +259,18 @@ TEST_F(SceneRenderTest, TheSameShadersRunOnOpenGlEs3) {
             addMesh(scene, "quad", quadMesh(-2, -2, 2, 2), "Unlit", Color(1.f, 0.f, 0.f)).setLayer(3);
             auto& cream = addMesh(scene, "cream", quadMesh(-4, 3, 4, 4), "Cream", Color(1, 1, 1));
             cream.getComponent<engine::MeshRenderer>()->material->setFloat("_Cull", 0.f);
+            // Particle effects (a sprite and a mesh one) in the lower corner, away from the probed pixels.
+            for (bool asMesh : {false, true}) {
+                engine::Node& fxNode = scene.createNode("fx");
+                fxNode.setLocalPosition({asMesh ? -4.f : 4.f, -4.f, 0.f});
+                auto& fx = fxNode.addComponent<engine::ParticleEmitter>();
+                fx.bursts = {{0.f, 20}};
+                fx.sizeMin = fx.sizeMax = 0.5f;
+                fx.look =
+                    asMesh ? engine::ParticleEmitter::Look::Mesh : engine::ParticleEmitter::Look::Sprite;
+                fx.mesh = quadMesh(-0.5f, -0.5f, 0.5f, 0.5f);
+            }
+            scene.step(0.f);
             // The quad comes from the cached picture (colour and depth copied to the screen).
             esRenderer.setCachedLayers(1u << 3);
             glErrors();
