@@ -2,6 +2,7 @@
 
 #include "content/panels/PanelNodes.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 
 namespace content {
@@ -17,6 +18,8 @@ AdCardHandles AdCardPanel::build(engine::Scene& s) {
     canvas.sortOrder = sortOrder;
     canvas.matchWidthOrHeight = 0.f;
     root.addComponent<engine::ui::RectTransform>().setStretch();
+    // Nothing under the card can be reached while it is up, pointers and tap keys alike.
+    root.addComponent<engine::ui::Modal>();
     s.dontDestroyOnLoad(root);
     h.root = &root;
 
