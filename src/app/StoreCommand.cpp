@@ -194,12 +194,17 @@ std::string escaped(std::string_view text) {
     return escapeControls(text, true);
 }
 
-std::string pictureSize(const std::vector<uint8_t>& png) {
+/// "png WxH" for a picture, or what is wrong with it: a damaged picture is shown, not an error of the dump.
+std::string pictureSize(const platform::SqliteSaveStore& store, const std::string& key) {
     try {
-        const auto size = platform::PngCodec::peekSize(png);
+        const auto size = platform::PngCodec::peekSize(store.loadPngBytes(key));
         return "png " + std::to_string(size.width) + "x" + std::to_string(size.height);
     } catch (const platform::PngError& e) {
         return std::string("unreadable png (") + e.what() + ")";
+    } catch (const platform::SaveStoreError& e) {
+        if (e.kind() != platform::SaveStoreError::Kind::Damaged)
+            throw;
+        return std::string("damaged picture (") + e.what() + ")";
     }
 }
 
@@ -217,7 +222,7 @@ std::string formatValue(const platform::SqliteSaveStore& store, const std::strin
     case SaveValueType::IntList:
         return formatIntList(store.loadIntList(key));
     case SaveValueType::Image:
-        return pictureSize(store.loadPngBytes(key));
+        return pictureSize(store, key);
     }
     return {};
 }
@@ -319,15 +324,16 @@ Save parseSet(const std::string& key, SaveValueType type, const std::string& val
         return
             [key, v = parsed(parseIntList)](platform::SqliteSaveStore& store) { store.saveIntList(key, v); };
     case SaveValueType::Image: {
-        engine::RgbaImage image;
+        // The file is decoded whole to check it, and stored as it is.
+        std::vector<uint8_t> png;
         try {
-            image = platform::PngCodec::readFile(value);
+            png = platform::PngCodec::readBytes(value);
+            platform::PngCodec::decode(png);
         } catch (const platform::PngError& e) {
-            throw UsageError("set " + inQuotes(key) + ": " + e.what() + " (expected a PNG file)");
+            throw UsageError("set " + inQuotes(key) + ": PNG file " + value + ": " + e.what() +
+                             " (expected a PNG file)");
         }
-        return [key, image = std::move(image)](platform::SqliteSaveStore& store) {
-            store.saveImage(key, image);
-        };
+        return [key, png = std::move(png)](platform::SqliteSaveStore& store) { store.savePng(key, png); };
     }
     }
     throw UsageError("set: unknown type");
@@ -355,6 +361,11 @@ const char* StoreCommand::usage() {
 }
 
 int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return run(args, out, err, Options{});
+}
+
+int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const Options& options) {
     try {
         std::optional<std::string> dataDir;
         size_t at = 0;
@@ -418,7 +429,7 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         }
         std::unique_ptr<platform::SqliteSaveStore> store;
         try {
-            store = platform::SqliteSaveStore::open(folder);
+            store = platform::SqliteSaveStore::open(folder, {options.lockTimeout});
         } catch (const std::exception& e) {
             err << "softserve store: " << oneLine(e.what()) << '\n';
             return 1;

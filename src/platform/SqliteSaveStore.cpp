@@ -201,6 +201,16 @@ bool isDamage(int code) {
            code == SQLITE_IOERR_SHORT_READ;
 }
 
+/// The operating system's reason for a failed SQLite call, with SQLite's own words after it.
+std::string reasonOf(int code, int systemError, const std::string& message) {
+    int error = systemError;
+    if (error == 0 && (code & 0xff) == SQLITE_FULL)
+        error = ENOSPC;
+    if (error == 0 && (code & 0xff) == SQLITE_NOMEM)
+        error = ENOMEM;
+    return error ? std::string(std::strerror(error)) + " (" + message + ")" : message;
+}
+
 bool isBusy(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -973,9 +983,8 @@ bool SqliteSaveStore::backUp(bool check) {
                               " is in use; its backup is brought up to date " + "by the next store to close");
             return false;
         }
-        std::string reason = e.what();
-        if (failure && failure->systemError)
-            reason = std::string(std::strerror(failure->systemError)) + " (" + reason + ")";
+        const std::string reason =
+            failure ? reasonOf(failure->code, failure->systemError, e.what()) : e.what();
         engine::Log::error("save store: cannot write the backup " + backup.string() + ": " + reason +
                            " (the previous backup, if any, is kept)");
         return false;
@@ -991,9 +1000,7 @@ void SqliteSaveStore::write(const std::string& key, const char* action, Body bod
     const auto failure = [&](const SqliteFailure& e) {
         if (isBusy(e.code))
             return SaveStoreError(key, inUseMessage(_file, _options.lockTimeout), Kind::InUse);
-        std::string reason = e.what();
-        if (e.systemError)
-            reason = std::string(std::strerror(e.systemError)) + " (" + reason + ")";
+        const std::string reason = reasonOf(e.code, e.systemError, e.what());
         return SaveStoreError(key,
                               (key.empty() ? "save store " + _file.string() : describe(key)) + ": cannot " +
                                   action + ": " + reason,
@@ -1092,10 +1099,9 @@ auto SqliteSaveStore::fetch(const std::string& key, SaveValueType expected, Read
                                           expectedName);
         return read(statement);
     } catch (const SqliteFailure& e) {
-        std::string reason = e.what();
-        if (e.systemError)
-            reason = std::string(std::strerror(e.systemError)) + " (" + reason + ")";
-        throw SaveStoreError(key, describe(key) + ": cannot load the " + expectedName + ": " + reason,
+        throw SaveStoreError(key,
+                             describe(key) + ": cannot load the " + expectedName + ": " +
+                                 reasonOf(e.code, e.systemError, e.what()),
                              isBusy(e.code) ? Kind::InUse : Kind::Storage);
     }
 }

@@ -49,11 +49,20 @@ sqlite3_file* real(sqlite3_file* file) {
     return reinterpret_cast<FaultFile*>(file)->real;
 }
 
-// How SQLite reports an open that failed with the given errno; the errno itself stays readable through
-// sqlite3_system_errno, as after a real failure.
-int openResult(int error) {
-    errno = error;
+// The errno of the last injected failure on this thread, which SQLite reads back through the VFS as it
+// reads the real errno after a real failure (sqlite3_system_errno).
+thread_local int lastInjected = 0;
+
+int injectedOpen(int error) {
+    errno = lastInjected = error;
     return error == ENOMEM ? SQLITE_NOMEM : SQLITE_CANTOPEN;
+}
+
+int lastError(sqlite3_vfs* vfs, int size, char* text) {
+    if (const int error = lastInjected)
+        return error;
+    sqlite3_vfs* inner = static_cast<sqlite3_vfs*>(vfs->pAppData);
+    return inner->xGetLastError ? inner->xGetLastError(inner, size, text) : 0;
 }
 
 const sqlite3_io_methods* faultMethods(int version) {
@@ -69,7 +78,7 @@ const sqlite3_io_methods* faultMethods(int version) {
         };
         m.xWrite = [](sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
             if (const int error = ask(&Hooks::write, reinterpret_cast<FaultFile*>(f)->path)) {
-                errno = error;
+                errno = lastInjected = error;
                 return error == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
             }
             return real(f)->pMethods->xWrite(real(f), data, amount, offset);
@@ -129,7 +138,7 @@ int faultOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int f
     fault->real = reinterpret_cast<sqlite3_file*>(fault + 1);
     fault->path = name;
     if (const int error = ask(&Hooks::open, name))
-        return openResult(error);
+        return injectedOpen(error);
     sqlite3_vfs* inner = static_cast<sqlite3_vfs*>(vfs->pAppData);
     const int rc = inner->xOpen(inner, name, fault->real, flags, outFlags);
     if (fault->real->pMethods)
@@ -145,6 +154,7 @@ void registerVfs() {
     vfs.pAppData = defaultVfs();
     vfs.szOsFile = int(sizeof(FaultFile)) + defaultVfs()->szOsFile;
     vfs.xOpen = faultOpen;
+    vfs.xGetLastError = lastError;
     vfs.pNext = nullptr;
     sqlite3_vfs_register(&vfs, 0);
 }
