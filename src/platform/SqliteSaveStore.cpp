@@ -679,7 +679,10 @@ std::optional<std::string> SqliteSaveStore::tryOpen(bool requireInitialised) {
     closeDb();
     const auto failure = [&](int code, const std::string& message, int systemError) {
         if (isBusy(code))
-            return SaveStoreError({}, inUseMessage(_file, _options.lockTimeout), Kind::InUse);
+            return SaveStoreError({},
+                                  inUseMessage(_file, _options.lockTimeout) + " DEBUG " +
+                                      std::to_string(code) + " " + message,
+                                  Kind::InUse);
         int error = systemError;
         std::string which = _file.string();
         if (error == 0 && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR ||
@@ -747,9 +750,7 @@ std::optional<std::string> SqliteSaveStore::tryOpen(bool requireInitialised) {
         }
         if (seen.version < schemaVersion)
             upgrade();
-        if (const std::string mode = queryText(_db, "PRAGMA journal_mode=WAL"); mode != "wal")
-            engine::Log::warning("save store: " + _file.string() + " runs in journal mode " + mode +
-                                 " instead of WAL");
+        switchToWal();
         exec(_db, "PRAGMA synchronous=FULL");
         sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     } catch (const SqliteFailure& e) {
@@ -782,9 +783,7 @@ std::optional<std::string> SqliteSaveStore::initialise(bool requireInitialised) 
         if (auto decided = lookAgain())
             return *decided;
         exec(_db, "ROLLBACK");
-        if (const std::string mode = queryText(_db, "PRAGMA journal_mode=WAL"); mode != "wal")
-            engine::Log::warning("save store: " + _file.string() + " runs in journal mode " + mode +
-                                 " instead of WAL");
+        switchToWal();
     }
     if (auto decided = lookAgain())
         return *decided;
@@ -803,6 +802,25 @@ std::optional<std::string> SqliteSaveStore::initialise(bool requireInitialised) 
         engine::Log::info("save store: created a new empty store " + _file.string());
     }
     return std::nullopt;
+}
+
+void SqliteSaveStore::switchToWal() {
+    // The switch needs the file to itself, and SQLite does not wait for it when another process holds
+    // the write lock of a file still in rollback mode (it answers "locked" at once): wait here, up to
+    // the lock wait. Once one process has switched, the others find WAL already on.
+    const auto giveUp = std::chrono::steady_clock::now() + _options.lockTimeout;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            if (const std::string mode = queryText(_db, "PRAGMA journal_mode=WAL"); mode != "wal")
+                engine::Log::warning("save store: " + _file.string() + " runs in journal mode " + mode +
+                                     " instead of WAL");
+            return;
+        } catch (const SqliteFailure& e) {
+            if (!isBusy(e.code) || std::chrono::steady_clock::now() >= giveUp)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1 + attempt, 20)));
+    }
 }
 
 void SqliteSaveStore::upgrade() {

@@ -124,6 +124,7 @@ private:
     void openFile();
     std::optional<std::string> tryOpen(bool requireInitialised);
     std::optional<std::string> initialise(bool requireInitialised);
+    void switchToWal();
     void upgrade();
     void recover(const std::string& what, bool moveAside);
     bool backUp(bool check);
