@@ -940,6 +940,8 @@ bool SqliteSaveStore::backUp(bool check) {
         // after the other, so an older copy never replaces a newer one; it is taken on a second connection
         // because a backup cannot read from a connection in a write transaction.
         WriteLock lock(_file, _options.lockTimeout);
+        // SQLite gives an empty journal the store file's mode again as each connection opens it.
+        mendModes(_file, false);
         const sqlite3_int64 generation =
             queryInt(lock.db, "SELECT value FROM meta WHERE name = 'generation'");
         if (generationOf(backup) == generation) {

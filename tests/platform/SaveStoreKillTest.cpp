@@ -1,5 +1,6 @@
 #include "platform/SqliteSaveStore.h"
 
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,116 @@ TEST(SaveStoreKill, AcknowledgedSavesSurviveAKillAtAnyMoment) {
             << "trial " << trial << ": " << text << " vs " << counter;
         lastSeen = counter;
     }
+}
+
+/// A small picture whose every byte is the entry's number, so that a picture tells which entry wrote it.
+engine::RgbaImage pictureOf(int entry) {
+    engine::RgbaImage image(16, 16);
+    for (uint8_t& byte : image.bytes())
+        byte = uint8_t(entry);
+    return image;
+}
+
+/// Child process: writes gallery-like entries until it is killed, alternating a transaction of three
+/// tagged values and a picture saved on the calling thread with a background picture save whose tagged
+/// values go in the same commit; reports each entry on the pipe once it is committed.
+[[noreturn]] void saveEntriesForever(const std::filesystem::path& dir, int ackFd) {
+    engine::Log::setEcho(false);
+    try {
+        auto store = SqliteSaveStore::open(dir);
+        int entry = store->exists("last") ? store->loadInt("last") : 0;
+        while (true) {
+            ++entry;
+            const std::string record = "entry" + std::to_string(entry % 8);
+            const auto saveTags = [entry, record](platform::SaveStore& s) {
+                s.save(record + "?tag=a", entry);
+                s.save(record + "?tag=b", -entry);
+                s.saveIntList(record + "?tag=c", {entry, entry});
+                s.save("last", entry);
+            };
+            if (entry % 2 == 0) {
+                store->transaction([&] {
+                    saveTags(*store);
+                    store->saveImage(record + ".png", pictureOf(entry));
+                });
+            } else {
+                bool done = false;
+                store->saveImageAsync(record + ".png", pictureOf(entry), saveTags,
+                                      [&](const std::optional<std::string>& error) {
+                                          if (error)
+                                              ::_exit(5);
+                                          done = true;
+                                      });
+                while (!done) {
+                    store->poll();
+                    ::usleep(200);
+                }
+            }
+            if (::write(ackFd, &entry, sizeof entry) != sizeof entry)
+                ::_exit(4);
+        }
+    } catch (...) {
+        ::_exit(3);
+    }
+}
+
+TEST(SaveStoreKill, ARecordAndItsPictureAreSavedWholeOrNotAtAll) {
+    testing_support::TempDir root;
+    std::mt19937 random(77);
+    std::uniform_int_distribution<int> delayUs(0, 30000);
+    const std::filesystem::path dir = root.path() / "store";
+    int lastSeen = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            saveEntriesForever(dir, fds[1]);
+        }
+        ::close(fds[1]);
+        int acknowledged = 0;
+        ASSERT_EQ(::read(fds[0], &acknowledged, sizeof acknowledged), ssize_t(sizeof acknowledged))
+            << "trial " << trial << ": the child never saved";
+        ::usleep(useconds_t(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "trial " << trial << ": the child ended by itself with status "
+                                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        for (int value; ::read(fds[0], &value, sizeof value) == sizeof value;)
+            acknowledged = value;
+        ::close(fds[0]);
+
+        engine::LogCapture log;
+        auto store = SqliteSaveStore::open(dir);
+        ASSERT_EQ(log.count("damaged"), 0) << "trial " << trial;
+        const int last = store->loadInt("last");
+        ASSERT_GE(last, acknowledged) << "trial " << trial << ": an acknowledged entry was lost";
+        ASSERT_GE(last, lastSeen) << "trial " << trial;
+        lastSeen = last;
+        for (int slot = 0; slot < 8; ++slot) {
+            const std::string record = "entry" + std::to_string(slot);
+            if (!store->exists(record)) {
+                ASSERT_FALSE(store->exists(record + ".png"))
+                    << "trial " << trial << ": a picture without its record";
+                continue;
+            }
+            const int entry = store->loadInt(record + "?tag=a");
+            ASSERT_EQ(store->loadInt(record + "?tag=b"), -entry) << "trial " << trial << ": half a record";
+            ASSERT_EQ(store->loadIntList(record + "?tag=c"), (std::vector<int>{entry, entry}))
+                << "trial " << trial << ": half a record";
+            ASSERT_LE(entry, last);
+            ASSERT_EQ(store->loadImage(record + ".png"), pictureOf(entry))
+                << "trial " << trial << ": the picture is not the record's";
+        }
+    }
+    // Files of pictures whose commit a kill cut off are gone after the backups; at most the last one waits.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "pictures"))
+        files += entry.path().filename().string().starts_with(".tmp-") ? 0 : 1;
+    EXPECT_LE(files, 9u);
 }
 
 } // namespace

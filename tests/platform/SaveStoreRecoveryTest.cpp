@@ -330,6 +330,21 @@ TEST_F(SaveStoreRecoveryTest, StoresOpenedAtTheSameTimeWriteTheirBackupsOneAfter
     EXPECT_TRUE(filesStartingWith(dir.path(), "save.db.bak.tmp").empty());
 }
 
+TEST_F(SaveStoreRecoveryTest, AProcessRemovesOnlyTheTemporaryBackupsOfProcessesThatEnded) {
+    SqliteSaveStore::open(dir.path())->save("level", 1);
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path dead = fs::path(backup.string() + ".tmp-" + std::to_string(ended));
+    const fs::path live = fs::path(backup.string() + ".tmp-1"); // process 1 is always running
+    writeAll(dead, "left by a killed process");
+    writeAll(live, "being written by another process");
+    SqliteSaveStore::open(dir.path())->save("level", 2);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(readAll(live), "being written by another process");
+}
+
 TEST_F(SaveStoreRecoveryTest, AFolderThatCannotHoldAStoreIsAnErrorThatNamesIt) {
     // The game refuses to start on it rather than play on a store that keeps nothing.
     writeAll(dir.path() / "file", "x");
