@@ -935,16 +935,22 @@ bool SqliteSaveStore::backUp(bool check) {
     const fs::path temporary = withSuffix(backup, ".tmp-" + std::to_string(::getpid()));
     std::error_code ec;
     sqlite3* target = nullptr;
+    const auto generation = [](sqlite3* db) {
+        return queryInt(db, "SELECT value FROM meta WHERE name = 'generation'");
+    };
     try {
+        // Most opens find the backup up to date, and need neither the lock nor more files for it.
+        if (generationOf(backup) == generation(_db)) {
+            _writtenSinceBackup = false;
+            return true;
+        }
         // Holding the store's write lock keeps the copied state fixed and the backups of two processes one
         // after the other, so an older copy never replaces a newer one; it is taken on a second connection
         // because a backup cannot read from a connection in a write transaction.
         WriteLock lock(_file, _options.lockTimeout);
         // SQLite gives an empty journal the store file's mode again as each connection opens it.
         mendModes(_file, false);
-        const sqlite3_int64 generation =
-            queryInt(lock.db, "SELECT value FROM meta WHERE name = 'generation'");
-        if (generationOf(backup) == generation) {
+        if (generationOf(backup) == generation(lock.db)) {
             _writtenSinceBackup = false;
             return true;
         }

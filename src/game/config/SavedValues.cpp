@@ -72,8 +72,7 @@ std::optional<int> SavedValues::readInt(const std::string& key, int lowest, int 
         if (value < lowest || value > highest) {
             std::ostringstream text;
             text << value;
-            warnOnce(key, "is " + text.str() + ", expected " + expectation +
-                              "; the game uses its default");
+            warnOnce(key, "is " + text.str() + ", expected " + expectation + "; the game uses its default");
             return std::nullopt;
         }
         return value;
