@@ -233,6 +233,22 @@ TEST_F(StoreCommandTest, PicturesGoInFromAndOutToPngFiles) {
     EXPECT_EQ(readAll(copy), std::string(stored.begin(), stored.end()));
 }
 
+TEST_F(StoreCommandTest, ADamagedPictureFailsItsOwnGetAndShowsInTheDump) {
+    seed();
+    ASSERT_EQ(store(dir, {"set", "galleryImg_0.png", "image", picture.string()}).status, 0);
+    for (const auto& entry : fs::directory_iterator(dir / "pictures"))
+        if (entry.path().filename().string().starts_with("galleryImg_0-"))
+            fs::resize_file(entry.path(), 10);
+    const Result get = store(dir, {"get", "galleryImg_0.png", "image", (root.path() / "out.png").string()});
+    EXPECT_EQ(get.status, 1);
+    EXPECT_THAT(get.err, HasSubstr("the picture under \"galleryImg_0.png\" cannot be read"));
+    const Result dump = store(dir, {"dump"});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_THAT(dump.out, HasSubstr("galleryImg_0.png\timage\tdamaged picture ("));
+    EXPECT_THAT(dump.out, HasSubstr("money\tdouble\t12.5\n"));
+    EXPECT_THAT(dump.out, HasSubstr("pic.png\timage\tpng 3x2\n"));
+}
+
 TEST_F(StoreCommandTest, DumpPrintsOneSortedLinePerKeyWithTextsEscaped) {
     {
         auto game = SqliteSaveStore::open(dir);
