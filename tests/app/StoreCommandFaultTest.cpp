@@ -24,10 +24,14 @@
 #include "platform/PngCodec.h"
 #include "platform/StoreFaults.h"
 #include "platform/TempDir.h"
+#include "platform/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::readAll;
+using testing_support::writeAll;
+
 using testing::HasSubstr;
 
 struct Result {
@@ -35,16 +39,6 @@ struct Result {
     std::string out;
     std::string err; // the command's error stream, then every log line
 };
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 /// Runs the store command in a child process after `setUp` ran there (a fault hook, a descriptor limit),
 /// so that nothing of the fault reaches this process.

@@ -13,6 +13,7 @@
 
 #include "platform/PngError.h"
 #include "platform/TempDir.h"
+#include "platform/TestFiles.h"
 
 namespace {
 extern thread_local bool watching;
@@ -41,14 +42,7 @@ namespace {
 using platform::PngCodec;
 using platform::PngError;
 using testing::HasSubstr;
-
-engine::RgbaImage noise(int width, int height, unsigned seed) {
-    engine::RgbaImage image(width, height);
-    std::mt19937 random(seed);
-    for (uint8_t& byte : image.bytes())
-        byte = uint8_t(random());
-    return image;
-}
+using testing_support::noise;
 
 /// The PngError message of decoding the bytes; empty when decoding succeeds.
 std::string decodeError(const std::vector<uint8_t>& bytes) {

@@ -1,5 +1,6 @@
 #include "platform/SqliteSaveStore.h"
 
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -38,6 +39,41 @@ using platform::SqliteSaveStore;
     }
 }
 
+/// Forks a child that writes each acknowledged value to the pipe it is given and never ends by itself,
+/// kills it `delayUs` after its start (or after its first acknowledgement with `afterFirstAck`), and
+/// returns the last value it acknowledged; -1, with a test failure, when the child never acknowledged one
+/// it had to or ended by itself.
+int lastAcknowledgedBeforeAKill(const std::function<void(int ackFd)>& child, bool afterFirstAck,
+                                useconds_t delayUs) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return ADD_FAILURE() << "no pipe", -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        child(fds[1]);
+        ::_exit(9);
+    }
+    ::close(fds[1]);
+    int acknowledged = 0;
+    const bool sawFirst =
+        !afterFirstAck || ::read(fds[0], &acknowledged, sizeof acknowledged) == ssize_t(sizeof acknowledged);
+    ::usleep(delayUs);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int value; ::read(fds[0], &value, sizeof value) == sizeof value;)
+        acknowledged = value;
+    ::close(fds[0]);
+    if (!sawFirst)
+        return ADD_FAILURE() << "the child never saved", -1;
+    if (!WIFSIGNALED(status))
+        return ADD_FAILURE() << "the child ended by itself with status "
+                             << (WIFEXITED(status) ? WEXITSTATUS(status) : -1),
+               -1;
+    return acknowledged;
+}
+
 TEST(SaveStoreKill, AcknowledgedSavesSurviveAKillAtAnyMoment) {
     testing_support::TempDir root;
     std::mt19937 random(20240611);
@@ -51,30 +87,13 @@ TEST(SaveStoreKill, AcknowledgedSavesSurviveAKillAtAnyMoment) {
             dir = root.path() / ("store" + std::to_string(trial));
             lastSeen = 0;
         }
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            saveForever(dir, fds[1]);
-        }
-        ::close(fds[1]);
         // Half the kills are timed from the start of the child (opening, checking, backing up, creating),
         // half from its first acknowledged save (in the middle of saving).
-        int acknowledged = 0;
-        const bool sawFirstSave = trial % 2 == 0 || ::read(fds[0], &acknowledged, sizeof acknowledged) ==
-                                                        ssize_t(sizeof acknowledged);
-        ::usleep(useconds_t(trial % 2 == 1 ? delayUs(random) / 2 : delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(sawFirstSave) << "trial " << trial << ": the child never saved";
-        ASSERT_TRUE(WIFSIGNALED(status)) << "trial " << trial << ": the child ended by itself with status "
-                                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        for (int value; ::read(fds[0], &value, sizeof value) == sizeof value;)
-            acknowledged = value;
-        ::close(fds[0]);
+        const bool afterFirstSave = trial % 2 == 1;
+        const int acknowledged =
+            lastAcknowledgedBeforeAKill([&](int ackFd) { saveForever(dir, ackFd); }, afterFirstSave,
+                                        useconds_t(afterFirstSave ? delayUs(random) / 2 : delayUs(random)));
+        ASSERT_GE(acknowledged, 0) << "trial " << trial;
 
         engine::LogCapture log;
         auto store = SqliteSaveStore::open(dir);
@@ -154,27 +173,9 @@ TEST(SaveStoreKill, ARecordAndItsPictureAreSavedWholeOrNotAtAll) {
     const std::filesystem::path dir = root.path() / "store";
     int lastSeen = 0;
     for (int trial = 0; trial < 60; ++trial) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            saveEntriesForever(dir, fds[1]);
-        }
-        ::close(fds[1]);
-        int acknowledged = 0;
-        ASSERT_EQ(::read(fds[0], &acknowledged, sizeof acknowledged), ssize_t(sizeof acknowledged))
-            << "trial " << trial << ": the child never saved";
-        ::usleep(useconds_t(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "trial " << trial << ": the child ended by itself with status "
-                                         << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        for (int value; ::read(fds[0], &value, sizeof value) == sizeof value;)
-            acknowledged = value;
-        ::close(fds[0]);
+        const int acknowledged = lastAcknowledgedBeforeAKill(
+            [&](int ackFd) { saveEntriesForever(dir, ackFd); }, true, useconds_t(delayUs(random)));
+        ASSERT_GE(acknowledged, 0) << "trial " << trial;
 
         engine::LogCapture log;
         auto store = SqliteSaveStore::open(dir);

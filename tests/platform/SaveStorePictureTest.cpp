@@ -18,31 +18,18 @@
 #include "platform/PngCodec.h"
 #include "platform/SaveStoreError.h"
 #include "platform/TempDir.h"
+#include "platform/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::noise;
+using testing_support::readAll;
+using testing_support::writeAll;
+
 using platform::SaveStoreError;
 using platform::SqliteSaveStore;
 using testing::HasSubstr;
-
-engine::RgbaImage noise(int width, int height, unsigned seed) {
-    engine::RgbaImage image(width, height);
-    std::mt19937 random(seed);
-    for (uint8_t& byte : image.bytes())
-        byte = uint8_t(random());
-    return image;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 /// The first column of every row of a query on the store file, read with plain SQLite.
 std::vector<std::string> rawQuery(const fs::path& db, const std::string& sql) {

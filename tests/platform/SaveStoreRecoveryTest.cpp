@@ -17,21 +17,15 @@
 
 #include "engine/Log.h"
 #include "platform/TempDir.h"
+#include "platform/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::readAll;
+using testing_support::writeAll;
+
 using platform::SqliteSaveStore;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::string randomBytes(size_t size, unsigned seed) {
     std::mt19937 random(seed);
