@@ -253,30 +253,33 @@ bool pathExists(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-/// The errno of the first of the store's files (the file, its -wal and -shm, the folder) that cannot be
-/// opened for reading and writing with our own open; 0 when all that exist can be.
+/// The errno that keeps the store's files (the file, its -wal and -shm, the folder) from being opened for
+/// reading and writing; 0 when nothing does. Asked with access() and never with open(): closing a
+/// descriptor of a file drops every POSIX lock this process holds on it, including those of another
+/// connection to the same store. A process out of descriptors is found by opening something else.
 int openProblem(const fs::path& file, std::string* which) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const fs::path path = withSuffix(file, suffix);
-        const int fd = StoreFaults::open(path.string(), O_RDWR | O_NOFOLLOW);
-        if (fd >= 0) {
-            ::close(fd);
-            continue;
-        }
-        // A missing file, or one that is not a plain file, is judged by the checks of its content.
-        if (errno == ENOENT || errno == EISDIR || errno == ELOOP || errno == ENXIO)
-            continue;
+    const auto blame = [&](const fs::path& path, int error) {
         if (which)
             *which = path.string();
-        return errno;
+        return error;
+    };
+    const int spare = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (spare < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOMEM))
+        return blame(file, errno);
+    if (spare >= 0)
+        ::close(spare);
+    const fs::path folder = folderOf(file);
+    if (StoreFaults::access(folder.string(), W_OK | X_OK) != 0)
+        return blame(folder, errno);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path path = withSuffix(file, suffix);
+        struct stat info {};
+        // A missing file, or one that is not a plain file, is judged by the checks of its content.
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (StoreFaults::access(path.string(), R_OK | W_OK) != 0)
+            return blame(path, errno);
     }
-    const int fd = StoreFaults::open(folderOf(file).string(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        if (which)
-            *which = folderOf(file).string();
-        return errno;
-    }
-    ::close(fd);
     return 0;
 }
 

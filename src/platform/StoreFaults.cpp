@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -186,6 +187,14 @@ int StoreFaults::open(const std::string& path, int flags, mode_t mode) {
         return -1;
     }
     return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+}
+
+int StoreFaults::access(const std::string& path, int mode) {
+    if (const int error = ask(&Hooks::open, path.c_str())) {
+        errno = error;
+        return -1;
+    }
+    return ::access(path.c_str(), mode);
 }
 
 int StoreFaults::writeFault(const std::string& path) {

@@ -18,7 +18,8 @@ public:
     /// errno it fails with.
     using Hook = std::function<int(const std::string& path)>;
 
-    /// Installs the hook consulted before every open of a store file (the store's own and SQLite's).
+    /// Installs the hook consulted before every open of a store file (the store's own and SQLite's) and
+    /// every look at whether one could be opened.
     static void setOpenFault(Hook hook);
     /// Installs the hook consulted before every write to a store file (SQLite's pages and journals, picture
     /// and backup files).
@@ -28,6 +29,9 @@ public:
 
     /// `::open` after the open hook: -1 with errno set when the hook or the call fails.
     static int open(const std::string& path, int flags, mode_t mode = 0600);
+    /// `::access` after the open hook (an open that would fail is an access that fails): -1 with errno set
+    /// when the hook or the call fails.
+    static int access(const std::string& path, int mode);
     /// The errno the write hook asks a write to `path` to fail with; 0 when it may go on.
     static int writeFault(const std::string& path);
     /// The SQLite VFS that applies the hooks, or null for the default one when no hook is installed.
