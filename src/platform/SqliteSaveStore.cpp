@@ -611,7 +611,7 @@ void SqliteSaveStore::openFile() {
                 if (pathExists(withSuffix(_file, "-wal")) || pathExists(withSuffix(_file, "-shm"))) {
                     const fs::path aside = moveAside(_file, "orphaned");
                     engine::Log::warning("save store: " + _file.string() +
-                                         " is missing but its journal files " + "were there; moved them to " +
+                                         " is missing but its journal files were there; moved them to " +
                                          aside.string() + "-wal/-shm");
                 }
                 if (fs::is_regular_file(backupFile(), ec)) {
@@ -682,10 +682,7 @@ std::optional<std::string> SqliteSaveStore::tryOpen(bool requireInitialised) {
     closeDb();
     const auto failure = [&](int code, const std::string& message, int systemError) {
         if (isBusy(code))
-            return SaveStoreError({},
-                                  inUseMessage(_file, _options.lockTimeout) + " DEBUG " +
-                                      std::to_string(code) + " " + message,
-                                  Kind::InUse);
+            return SaveStoreError({}, inUseMessage(_file, _options.lockTimeout), Kind::InUse);
         int error = systemError;
         std::string which = _file.string();
         if (error == 0 && ((code & 0xff) == SQLITE_CANTOPEN || (code & 0xff) == SQLITE_IOERR ||
