@@ -557,6 +557,10 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::open(const fs::path& dataDir, 
     return store;
 }
 
+std::unique_ptr<SaveStore> SqliteSaveStore::openForGame(const fs::path& dataDir) {
+    return open(dataDir);
+}
+
 std::unique_ptr<SqliteSaveStore> SqliteSaveStore::openInMemory() {
     std::unique_ptr<SqliteSaveStore> store(new SqliteSaveStore(fs::path(), Options{}));
     const int rc =

@@ -65,6 +65,10 @@ public:
                                                  const Options& options);
     /// `open` with the default options.
     static std::unique_ptr<SqliteSaveStore> open(const std::filesystem::path& dataDir);
+    /// `open` for the game, which holds the store for its whole run. It does not fall back to a store in
+    /// memory that would keep nothing: a store that cannot be opened throws `SaveStoreError` with its cause,
+    /// and the game start fails with that message and exit status 1 (the frame loop's caller reports it).
+    static std::unique_ptr<SaveStore> openForGame(const std::filesystem::path& dataDir);
     /// A store that lives in memory only (tests); pictures are kept inside it.
     static std::unique_ptr<SqliteSaveStore> openInMemory();
 

@@ -342,13 +342,17 @@ TEST_F(SaveStoreRecoveryTest, AProcessRemovesOnlyTheTemporaryBackupsOfProcessesT
 TEST_F(SaveStoreRecoveryTest, AFolderThatCannotHoldAStoreIsAnErrorThatNamesIt) {
     // The game refuses to start on it rather than play on a store that keeps nothing.
     writeAll(dir.path() / "file", "x");
-    try {
-        SqliteSaveStore::open(dir.path() / "file");
-        FAIL() << "opened a store inside a file";
-    } catch (const platform::SaveStoreError& e) {
-        EXPECT_EQ(e.kind(), platform::SaveStoreError::Kind::Storage);
-        EXPECT_THAT(e.what(),
-                    testing::HasSubstr((dir.path() / "file").string() + " exists and is not a folder"));
+    for (const auto& open :
+         std::vector<std::function<void()>>{[&] { SqliteSaveStore::open(dir.path() / "file"); },
+                                            [&] { SqliteSaveStore::openForGame(dir.path() / "file"); }}) {
+        try {
+            open();
+            ADD_FAILURE() << "opened a store inside a file";
+        } catch (const platform::SaveStoreError& e) {
+            EXPECT_EQ(e.kind(), platform::SaveStoreError::Kind::Storage);
+            EXPECT_THAT(e.what(),
+                        testing::HasSubstr((dir.path() / "file").string() + " exists and is not a folder"));
+        }
     }
     EXPECT_EQ(readAll(dir.path() / "file"), "x");
 }
