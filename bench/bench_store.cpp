@@ -54,17 +54,25 @@ engine::RgbaImage galleryLikePicture(unsigned seed) {
 
 /// Data folders with the given number of gallery entries (tags and picture each), made once per run.
 const fs::path& storeWith(int entries) {
+    // A private folder, removed with everything in it when the program ends.
+    struct Root {
+        fs::path path;
+        Root() {
+            std::string pattern = (fs::temp_directory_path() / "softserve-bench-store-XXXXXX").string();
+            if (!::mkdtemp(pattern.data()))
+                std::abort();
+            path = pattern;
+        }
+        ~Root() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Root root;
     static std::map<int, fs::path> made;
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "softserve-bench-store-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] { fs::remove_all(root); });
-        return fs::path(pattern);
-    }();
     if (const auto found = made.find(entries); found != made.end())
         return found->second;
-    const fs::path dir = root / ("gallery" + std::to_string(entries));
+    const fs::path dir = root.path / ("gallery" + std::to_string(entries));
     engine::Log::setEcho(false);
     const std::vector<uint8_t> png = platform::PngCodec::encode(galleryLikePicture(1));
     {
