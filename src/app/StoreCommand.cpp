@@ -119,12 +119,52 @@ std::string formatIntList(const std::vector<int>& values) {
     return text + "]";
 }
 
-/// Escapes line breaks, tabs and other control bytes (and, with `backslashes`, the backslash itself) so
-/// that a text stays on one line.
+/// The length of the well-formed UTF-8 sequence at the start of the text (shortest form, no surrogates, at
+/// most U+10FFFF); 0 when the first byte does not begin one.
+size_t utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf; // range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2;
+    else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else
+        return 0;
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xbf)
+            return 0;
+    return length;
+}
+
+void appendHex(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+        out += hex;
+    }
+}
+
+/// Escapes line breaks, tabs, other control characters (C0, DEL and the C1 range U+0080 to U+009F, which
+/// terminals take for commands) and bytes that are not well-formed UTF-8 (and, with `backslashes`, the
+/// backslash itself) so that a text stays on one line and prints as it is stored.
 std::string escapeControls(std::string_view text, bool backslashes) {
     std::string out;
-    for (const char c : text) {
+    while (!text.empty()) {
+        const char c = text.front();
         const auto byte = static_cast<unsigned char>(c);
+        size_t length = 1;
         if (c == '\\' && backslashes)
             out += "\\\\";
         else if (c == '\t')
@@ -133,12 +173,18 @@ std::string escapeControls(std::string_view text, bool backslashes) {
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
-        else if (byte < 0x20 || byte == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            out += hex;
-        } else
+        else if (byte < 0x20 || byte == 0x7f)
+            appendHex(out, text.substr(0, 1));
+        else if (byte < 0x80)
             out += c;
+        else if ((length = utf8SequenceLength(text)) == 0) {
+            length = 1;
+            appendHex(out, text.substr(0, 1));
+        } else if (byte == 0xc2 && static_cast<unsigned char>(text[1]) < 0xa0)
+            appendHex(out, text.substr(0, 2)); // U+0080 to U+009F
+        else
+            out += text.substr(0, length);
+        text.remove_prefix(length);
     }
     return out;
 }
@@ -148,12 +194,17 @@ std::string escaped(std::string_view text) {
     return escapeControls(text, true);
 }
 
-std::string pictureSize(const std::vector<uint8_t>& png) {
+/// "png WxH" for a picture, or what is wrong with it: a damaged picture is shown, not an error of the dump.
+std::string pictureSize(const platform::SqliteSaveStore& store, const std::string& key) {
     try {
-        const auto size = platform::PngCodec::peekSize(png);
+        const auto size = platform::PngCodec::peekSize(store.loadPngBytes(key));
         return "png " + std::to_string(size.width) + "x" + std::to_string(size.height);
     } catch (const platform::PngError& e) {
         return std::string("unreadable png (") + e.what() + ")";
+    } catch (const platform::SaveStoreError& e) {
+        if (e.kind() != platform::SaveStoreError::Kind::Damaged)
+            throw;
+        return std::string("damaged picture (") + e.what() + ")";
     }
 }
 
@@ -171,7 +222,7 @@ std::string formatValue(const platform::SqliteSaveStore& store, const std::strin
     case SaveValueType::IntList:
         return formatIntList(store.loadIntList(key));
     case SaveValueType::Image:
-        return pictureSize(store.loadPngBytes(key));
+        return pictureSize(store, key);
     }
     return {};
 }
@@ -273,15 +324,16 @@ Save parseSet(const std::string& key, SaveValueType type, const std::string& val
         return
             [key, v = parsed(parseIntList)](platform::SqliteSaveStore& store) { store.saveIntList(key, v); };
     case SaveValueType::Image: {
-        engine::RgbaImage image;
+        // The file is decoded whole to check it, and stored as it is.
+        std::vector<uint8_t> png;
         try {
-            image = platform::PngCodec::readFile(value);
+            png = platform::PngCodec::readBytes(value);
+            platform::PngCodec::decode(png);
         } catch (const platform::PngError& e) {
-            throw UsageError("set " + inQuotes(key) + ": " + e.what() + " (expected a PNG file)");
+            throw UsageError("set " + inQuotes(key) + ": PNG file " + value + ": " + e.what() +
+                             " (expected a PNG file)");
         }
-        return [key, image = std::move(image)](platform::SqliteSaveStore& store) {
-            store.saveImage(key, image);
-        };
+        return [key, png = std::move(png)](platform::SqliteSaveStore& store) { store.savePng(key, png); };
     }
     }
     throw UsageError("set: unknown type");
@@ -309,6 +361,11 @@ const char* StoreCommand::usage() {
 }
 
 int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return run(args, out, err, Options{});
+}
+
+int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const Options& options) {
     try {
         std::optional<std::string> dataDir;
         size_t at = 0;
@@ -372,7 +429,7 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         }
         std::unique_ptr<platform::SqliteSaveStore> store;
         try {
-            store = platform::SqliteSaveStore::open(folder);
+            store = platform::SqliteSaveStore::open(folder, {options.lockTimeout});
         } catch (const std::exception& e) {
             err << "softserve store: " << oneLine(e.what()) << '\n';
             return 1;

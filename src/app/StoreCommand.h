@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,11 +29,22 @@ namespace app {
 /// Exit status: 0 on success (also for `exists` whatever its answer, and for `delete` of an absent key);
 /// 2 for bad arguments, including an unparsable value, a missing key or a key of another type for `get`, and
 /// a picture file that is not a PNG, each with a one-line message on the error stream; 1 when the store
-/// cannot be opened or written.
+/// cannot be opened or written (the message names the system's reason and nothing on disk was changed),
+/// and when another process (the game) keeps the store locked past a short wait ("the store is in use").
+/// A damaged picture file fails `get` of that picture only; `dump` shows it as "damaged picture (...)".
 class StoreCommand {
 public:
+    /// How the command waits for the game.
+    struct Options {
+        /// How long a write waits for another process's write lock before it gives up.
+        std::chrono::milliseconds lockTimeout{2000};
+    };
+
     /// Runs the command given the words after "store"; returns the exit status.
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    /// `run` with other options (tests wait less).
+    static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const Options& options);
 
     /// The usage text printed for --help.
     static const char* usage();

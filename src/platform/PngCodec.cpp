@@ -23,10 +23,32 @@ std::string messageOf(const png_image& image) {
     return image.message[0] != '\0' ? std::string(image.message) : std::string("unknown libpng error");
 }
 
-png_image beginRead(const std::vector<uint8_t>& bytes) {
+uint32_t bigEndian32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+// The size from the IHDR chunk, read by hand before libpng sees the bytes, so that a header claiming a
+// huge picture is refused before anything is allocated for it.
+PngCodec::Size headerSize(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0)
         throw PngError("not a PNG picture: the PNG signature is missing (" + std::to_string(bytes.size()) +
                        " bytes)");
+    // signature (8), chunk length (4), "IHDR" (4), width (4), height (4)
+    constexpr size_t kSizeEnd = 24;
+    if (bytes.size() < kSizeEnd || bigEndian32(bytes.data() + 8) != 13 ||
+        std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        throw PngError("not a readable PNG picture: the IHDR header chunk is missing or cut short");
+    const uint32_t width = bigEndian32(bytes.data() + 16);
+    const uint32_t height = bigEndian32(bytes.data() + 20);
+    if (width == 0 || height == 0 || width > uint32_t(PngCodec::maxSide) ||
+        height > uint32_t(PngCodec::maxSide))
+        throw PngError("PNG picture of size " + std::to_string(width) + "x" + std::to_string(height) +
+                       " refused: expected each side from 1 to " + std::to_string(PngCodec::maxSide));
+    return {int(width), int(height)};
+}
+
+png_image beginRead(const std::vector<uint8_t>& bytes) {
+    const PngCodec::Size size = headerSize(bytes);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -35,12 +57,9 @@ png_image beginRead(const std::vector<uint8_t>& bytes) {
         png_image_free(&image);
         throw PngError("not a readable PNG picture: " + message);
     }
-    if (image.width == 0 || image.height == 0 || image.width > PngCodec::maxSide ||
-        image.height > PngCodec::maxSide) {
-        const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height);
+    if (int(image.width) != size.width || int(image.height) != size.height) {
         png_image_free(&image);
-        throw PngError("PNG picture of size " + size + " refused: expected each side from 1 to " +
-                       std::to_string(PngCodec::maxSide));
+        throw PngError("not a readable PNG picture: the header was read differently");
     }
     return image;
 }

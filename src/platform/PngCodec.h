@@ -17,8 +17,9 @@ public:
         int height = 0;
     };
 
-    /// The largest width or height that decode accepts; larger headers are refused before any allocation.
-    static constexpr int maxSide = 16384;
+    /// The largest width or height that decode accepts (the game's pictures are 1024 x 1024, so a decoded
+    /// picture stays at most 64 MB); larger headers are refused before anything is allocated for them.
+    static constexpr int maxSide = 4096;
 
     /// PNG bytes of the picture (8-bit RGBA, rows from the top); an empty picture is refused.
     static std::vector<uint8_t> encode(const engine::RgbaImage& image);

@@ -4,10 +4,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "app/CommandLine.h"
 #include "app/Main.h"
+#include "platform/TempDir.h"
 
 using app::CommandLine;
 using app::RunOptions;
@@ -129,8 +128,8 @@ TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndSucceed) {
 }
 
 TEST(CommandLine, MainKeepsTheStoreCommandsExitStatus) {
-    const auto dir = std::filesystem::temp_directory_path() / ("softserve-cli-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const testing_support::TempDir root;
+    const auto dir = root.path() / "data";
     std::ostringstream out, err;
     EXPECT_EQ(app::Main::run(words("store --data-dir " + dir.string() + " set money double 12.5"), out, err),
               0)
@@ -140,5 +139,4 @@ TEST(CommandLine, MainKeepsTheStoreCommandsExitStatus) {
     std::ostringstream err2;
     EXPECT_EQ(app::Main::run(words("store --data-dir " + dir.string() + " get nothing int"), out, err2), 2);
     EXPECT_FALSE(err2.str().empty());
-    std::filesystem::remove_all(dir);
 }

@@ -5,10 +5,9 @@
 #include <regex>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "app/Main.h"
 #include "platform/PngCodec.h"
+#include "platform/TempDir.h"
 
 using testing::HasSubstr;
 
@@ -44,8 +43,8 @@ int figure(const std::string& summary, const std::string& label) {
 // The whole sandbox played by itself in fixed steps: fingers on the on-screen buttons through the input
 // mapping, one tap and two taps together, until the machine completes the stack; twice, to the same end.
 TEST(SandboxAutoplay, CompletesTheStackWithTheSameSummaryEveryTime) {
-    const auto shot = std::filesystem::temp_directory_path() /
-                      ("softserve-autoplay-" + std::to_string(::getpid()) + ".png");
+    const testing_support::TempDir dir;
+    const auto shot = dir.path() / "autoplay.png";
     const SandboxRun first = sandbox({"--screenshot", shot.string(), "--at", "2"});
     ASSERT_EQ(first.status, 0) << first.err;
     const SandboxRun second = sandbox({});
@@ -76,12 +75,11 @@ TEST(SandboxAutoplay, CompletesTheStackWithTheSameSummaryEveryTime) {
     const engine::RgbaImage image = platform::PngCodec::readFile(shot);
     EXPECT_EQ(image.width(), 180);
     EXPECT_EQ(image.height(), 390);
-    std::filesystem::remove(shot);
 }
 
 TEST(SandboxAutoplay, AnAutoplayCutShortByFramesFailsButKeepsItsScreenshot) {
-    const auto shot =
-        std::filesystem::temp_directory_path() / ("softserve-late-" + std::to_string(::getpid()) + ".png");
+    const testing_support::TempDir dir;
+    const auto shot = dir.path() / "late.png";
     const SandboxRun r = sandbox({"--frames", "30", "--screenshot", shot.string(), "--at", "0.4"});
     // 30 frames are 0.5 s: the picture is taken. With --at past the frames the command line refuses.
     EXPECT_EQ(r.status, 1) << "an autoplay cut short by --frames has not completed its stack";

@@ -233,6 +233,22 @@ TEST_F(StoreCommandTest, PicturesGoInFromAndOutToPngFiles) {
     EXPECT_EQ(readAll(copy), std::string(stored.begin(), stored.end()));
 }
 
+TEST_F(StoreCommandTest, ADamagedPictureFailsItsOwnGetAndShowsInTheDump) {
+    seed();
+    ASSERT_EQ(store(dir, {"set", "galleryImg_0.png", "image", picture.string()}).status, 0);
+    for (const auto& entry : fs::directory_iterator(dir / "pictures"))
+        if (entry.path().filename().string().starts_with("galleryImg_0-"))
+            fs::resize_file(entry.path(), 10);
+    const Result get = store(dir, {"get", "galleryImg_0.png", "image", (root.path() / "out.png").string()});
+    EXPECT_EQ(get.status, 1);
+    EXPECT_THAT(get.err, HasSubstr("the picture under \"galleryImg_0.png\" cannot be read"));
+    const Result dump = store(dir, {"dump"});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_THAT(dump.out, HasSubstr("galleryImg_0.png\timage\tdamaged picture ("));
+    EXPECT_THAT(dump.out, HasSubstr("money\tdouble\t12.5\n"));
+    EXPECT_THAT(dump.out, HasSubstr("pic.png\timage\tpng 3x2\n"));
+}
+
 TEST_F(StoreCommandTest, DumpPrintsOneSortedLinePerKeyWithTextsEscaped) {
     {
         auto game = SqliteSaveStore::open(dir);
@@ -254,6 +270,52 @@ TEST_F(StoreCommandTest, DumpPrintsOneSortedLinePerKeyWithTextsEscaped) {
                         "money\tdouble\t0.30000000000000004\n"
                         "unlockedCones\tintlist\t[0,4]\n");
     EXPECT_EQ(store(root.path() / "fresh", {"dump"}).out, "");
+}
+
+TEST_F(StoreCommandTest, DumpEscapesEveryControlCharacterAndEveryByteThatIsNotUtf8) {
+    struct Case {
+        std::string stored;
+        std::string printed;
+    };
+    const std::vector<Case> cases = {
+        {"plain ascii ~", "plain ascii ~"},
+        {"bell\x07 esc\x1b[2J del\x7f", "bell\\x07 esc\\x1b[2J del\\x7f"},
+        // C1 controls, written as UTF-8: U+009B is a terminal's control sequence introducer, U+0085 a line
+        // break, U+0080 and U+009F the ends of the range.
+        {"csi\xc2\x9b"
+         "2J nel\xc2\x85 \xc2\x80\xc2\x9f",
+         "csi\\xc2\\x9b2J nel\\xc2\\x85 \\xc2\\x80\\xc2\\x9f"},
+        // Just past the C1 range, and characters of two, three and four bytes, stay as they are.
+        {"nbsp\xc2\xa0 \xc3\xa9 \xe5\x86\xb0 \xf0\x9f\x8d\xa6",
+         "nbsp\xc2\xa0 \xc3\xa9 \xe5\x86\xb0 \xf0\x9f\x8d\xa6"},
+        // A bare C1 byte, a lone continuation byte, an overlong form, a surrogate, a code point above
+        // U+10FFFF, a cut-off sequence at the end and bytes that never start one.
+        {"raw\x9b", "raw\\x9b"},
+        {"cont\x80x", "cont\\x80x"},
+        {"overlong\xc0\xaf \xe0\x80\xaf", "overlong\\xc0\\xaf \\xe0\\x80\\xaf"},
+        {"surrogate\xed\xa0\x80", "surrogate\\xed\\xa0\\x80"},
+        {"beyond\xf4\x90\x80\x80", "beyond\\xf4\\x90\\x80\\x80"},
+        {"cut\xe5\x86", "cut\\xe5\\x86"},
+        {"\xfe\xff\xf8", "\\xfe\\xff\\xf8"},
+    };
+    {
+        auto game = SqliteSaveStore::open(dir);
+        for (size_t i = 0; i < cases.size(); ++i)
+            game->save("k" + std::to_string(i + 10) + cases[i].stored, cases[i].stored);
+    }
+    const Result dump = store(dir, {"dump"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    std::istringstream lines(dump.out);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].printed);
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, "k" + std::to_string(i + 10) + cases[i].printed + "\tstring\t" + cases[i].printed);
+    }
+    // Messages on the error stream are made safe the same way.
+    const Result missing = store(dir, {"get", "absent\xc2\x9b\x9b", "int"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_THAT(missing.err, HasSubstr("'absent\\xc2\\x9b\\x9b'"));
 }
 
 TEST_F(StoreCommandTest, ExistsFollowsRecordsAndDeleteRemovesThem) {

@@ -56,6 +56,13 @@ TEST(SoundSetting, AStoreThatCannotSaveStillLetsThePlayerMute) {
     struct FullStore final : platform::SaveStore {
         std::unique_ptr<platform::SqliteSaveStore> inner = platform::SqliteSaveStore::openInMemory();
         bool exists(const std::string& k) const override { return inner->exists(k); }
+        void transaction(const std::function<void()>& body) override { body(); }
+        void saveImageAsync(const std::string& k, engine::RgbaImage, Alongside, ImageSaved) override {
+            refuse(k);
+        }
+        void poll() override {}
+        size_t pendingImageSaves() const override { return 0; }
+        void flush() override {}
         void save(const std::string& k, const std::string&) override { refuse(k); }
         void save(const std::string& k, int) override { refuse(k); }
         void save(const std::string& k, double) override { refuse(k); }

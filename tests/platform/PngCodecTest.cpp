@@ -1,7 +1,9 @@
 #include "platform/PngCodec.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -11,20 +13,36 @@
 
 #include "platform/PngError.h"
 #include "platform/TempDir.h"
+#include "platform/TestFiles.h"
+
+namespace {
+extern thread_local bool watching;
+extern thread_local size_t largestAllocation;
+} // namespace
+
+// Every allocation of this test program goes through here so that a test can see the largest one. GCC
+// takes the malloc/free pair inside the replaced operators for a mismatch once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+    if (watching && size > largestAllocation)
+        largestAllocation = size;
+    if (void* memory = std::malloc(size ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, size_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
 using platform::PngCodec;
 using platform::PngError;
 using testing::HasSubstr;
-
-engine::RgbaImage noise(int width, int height, unsigned seed) {
-    engine::RgbaImage image(width, height);
-    std::mt19937 random(seed);
-    for (uint8_t& byte : image.bytes())
-        byte = uint8_t(random());
-    return image;
-}
+using testing_support::noise;
 
 /// The PngError message of decoding the bytes; empty when decoding succeeds.
 std::string decodeError(const std::vector<uint8_t>& bytes) {
@@ -100,19 +118,66 @@ TEST(PngCodec, BadDataThrowsAClearMessage) {
     EXPECT_FALSE(decodeError(badCrc).empty());
 }
 
-TEST(PngCodec, AnOversizedHeaderIsRefusedBeforeAllocating) {
-    std::vector<uint8_t> png = PngCodec::encode(noise(1, 1, 2));
+/// The PNG bytes with the width and height in the header replaced (and the header's CRC mended), so that
+/// only the size check can refuse them.
+std::vector<uint8_t> withHeaderSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
     // IHDR: length (4), "IHDR" (4), width (4), height (4), ... and a CRC over type and data.
     const size_t ihdr = 8;
-    const uint32_t huge = 200000;
-    for (size_t field : {ihdr + 8, ihdr + 12})
+    for (const auto& [field, value] : {std::pair{ihdr + 8, width}, {ihdr + 12, height}})
         for (int i = 0; i < 4; ++i)
-            png[field + size_t(i)] = uint8_t(huge >> (24 - 8 * i));
+            png[field + size_t(i)] = uint8_t(value >> (24 - 8 * i));
     const uLong crc = crc32(0, png.data() + ihdr + 4, 17);
     for (int i = 0; i < 4; ++i)
         png[ihdr + 21 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
-    EXPECT_THAT(decodeError(png), HasSubstr("200000x200000 refused"));
-    EXPECT_THROW(PngCodec::peekSize(png), PngError);
+    return png;
+}
+
+/// The largest single allocation made through operator new on this thread while `watching` is set.
+thread_local bool watching = false;
+thread_local size_t largestAllocation = 0;
+
+struct AllocationWatch {
+    AllocationWatch() {
+        largestAllocation = 0;
+        watching = true;
+    }
+    ~AllocationWatch() { watching = false; }
+};
+
+TEST(PngCodec, AnOversizedHeaderIsRefusedBeforeAllocating) {
+    const std::vector<uint8_t> small = PngCodec::encode(noise(1, 1, 2));
+    struct Case {
+        uint32_t width, height;
+        const char* message;
+    };
+    const Case cases[] = {
+        {200000, 200000, "200000x200000 refused: expected each side from 1 to 4096"},
+        {16384, 16384, "16384x16384 refused"},
+        {4097, 1, "4097x1 refused"},
+        {1, 4097, "1x4097 refused"},
+        {0, 5, "0x5 refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::vector<uint8_t> png = withHeaderSize(small, c.width, c.height);
+        std::string error;
+        {
+            AllocationWatch watch;
+            error = decodeError(png);
+        }
+        EXPECT_THAT(error, HasSubstr(c.message));
+        EXPECT_LT(largestAllocation, size_t(64) << 10) << "decode allocated before refusing the size";
+        EXPECT_THROW(PngCodec::peekSize(png), PngError);
+    }
+
+    // A 1 MB stream of zeros that claims 16384 x 16384 (it would decode to 1 GB) is refused at once.
+    std::vector<uint8_t> zeros = withHeaderSize(small, 16384, 16384);
+    zeros.resize(zeros.size() + (1u << 20), 0);
+    EXPECT_THAT(decodeError(zeros), HasSubstr("refused"));
+
+    // At the cap the picture is accepted; this one is cut short, so decoding fails on the missing data.
+    EXPECT_THAT(decodeError(withHeaderSize(small, 4096, 4096)), testing::Not(HasSubstr("refused")));
+    EXPECT_EQ(PngCodec::peekSize(withHeaderSize(small, 4096, 4096)).width, 4096);
 }
 
 TEST(PngCodec, AnEmptyPictureCannotBeEncoded) {

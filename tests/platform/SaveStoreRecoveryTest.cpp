@@ -1,33 +1,31 @@
 #include "platform/SaveStoreError.h"
 #include "platform/SqliteSaveStore.h"
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <random>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/Log.h"
 #include "platform/TempDir.h"
+#include "platform/TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::readAll;
+using testing_support::writeAll;
+
 using platform::SqliteSaveStore;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::string randomBytes(size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -234,20 +232,58 @@ TEST_F(SaveStoreRecoveryTest, RepeatedDamageKeepsEveryDamagedFile) {
     EXPECT_EQ(filesStartingWith(dir.path(), "save.db.damaged-").size(), 3u);
 }
 
-TEST_F(SaveStoreRecoveryTest, TheBackupHoldsTheStateOfTheLastOpen) {
+TEST_F(SaveStoreRecoveryTest, TheBackupHoldsTheStateAfterTheLastWriteOfASession) {
+    const auto backedUpLevel = [&] {
+        // The backup is a store of its own: open a copy of it.
+        testing_support::TempDir copy;
+        fs::copy_file(backup, copy.path() / "save.db");
+        return SqliteSaveStore::open(copy.path())->loadInt("level");
+    };
     {
         auto store = SqliteSaveStore::open(dir.path());
         store->save("level", 1);
     }
-    auto store = SqliteSaveStore::open(dir.path());
-    store->save("level", 2);
-    store.reset();
+    EXPECT_EQ(backedUpLevel(), 1);
+    {
+        auto store = SqliteSaveStore::open(dir.path());
+        store->save("level", 2);
+        store->save("level", 3);
+    }
+    EXPECT_EQ(backedUpLevel(), 3) << "a closed session's last write is in the backup";
 
-    // The backup is a store of its own: open a copy of it.
-    testing_support::TempDir copy;
-    fs::copy_file(backup, copy.path() / "save.db");
-    EXPECT_EQ(SqliteSaveStore::open(copy.path())->loadInt("level"), 1);
+    // A session killed before it closes leaves the backup behind; the next open brings it up to date.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::Log::setEcho(false);
+        SqliteSaveStore::open(dir.path())->save("level", 4);
+        auto store = SqliteSaveStore::open(dir.path()).release(); // never closed
+        store->save("level", 5);
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(backedUpLevel(), 4);
+    SqliteSaveStore::open(dir.path());
+    EXPECT_EQ(backedUpLevel(), 5);
     EXPECT_TRUE(filesStartingWith(dir.path(), "save.db.bak.tmp").empty());
+}
+
+TEST_F(SaveStoreRecoveryTest, TheRecoveryLineSaysHowOldTheRestoredCopyIs) {
+    seed();
+    // The backup was written two hours and five minutes ago.
+    const auto then = std::chrono::system_clock::now() - std::chrono::minutes(125);
+    const timespec when{std::chrono::system_clock::to_time_t(then), 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(::utimensat(AT_FDCWD, backup.c_str(), times, 0), 0);
+    writeAll(db, randomBytes(8192, 4));
+
+    engine::LogCapture log;
+    auto store = SqliteSaveStore::open(dir.path());
+    expectSeededValues(*store);
+    EXPECT_EQ(log.count("UTC, 2 h 5 min ago); changes made after that are lost"), 1)
+        << (log.lines().empty() ? "" : log.lines().back());
 }
 
 TEST_F(SaveStoreRecoveryTest, StoresOpenedAtTheSameTimeWriteTheirBackupsOneAfterAnother) {
@@ -288,16 +324,37 @@ TEST_F(SaveStoreRecoveryTest, StoresOpenedAtTheSameTimeWriteTheirBackupsOneAfter
     EXPECT_TRUE(filesStartingWith(dir.path(), "save.db.bak.tmp").empty());
 }
 
-TEST_F(SaveStoreRecoveryTest, AFolderThatCannotHoldAStoreIsAnErrorForOpenAndMemoryForTheGame) {
-    writeAll(dir.path() / "file", "x");
-    EXPECT_THROW(SqliteSaveStore::open(dir.path() / "file"), platform::SaveStoreError);
+TEST_F(SaveStoreRecoveryTest, AProcessRemovesOnlyTheTemporaryBackupsOfProcessesThatEnded) {
+    SqliteSaveStore::open(dir.path())->save("level", 1);
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path dead = fs::path(backup.string() + ".tmp-" + std::to_string(ended));
+    const fs::path live = fs::path(backup.string() + ".tmp-1"); // process 1 is always running
+    writeAll(dead, "left by a killed process");
+    writeAll(live, "being written by another process");
+    SqliteSaveStore::open(dir.path())->save("level", 2);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_EQ(readAll(live), "being written by another process");
+}
 
-    engine::LogCapture log;
-    auto store = SqliteSaveStore::openForGame(dir.path() / "file");
-    ASSERT_NE(store, nullptr);
-    store->save("level", 3);
-    EXPECT_EQ(store->loadInt("level"), 3);
-    EXPECT_EQ(log.count("in memory"), 1);
+TEST_F(SaveStoreRecoveryTest, AFolderThatCannotHoldAStoreIsAnErrorThatNamesIt) {
+    // The game refuses to start on it rather than play on a store that keeps nothing.
+    writeAll(dir.path() / "file", "x");
+    for (const auto& open :
+         std::vector<std::function<void()>>{[&] { SqliteSaveStore::open(dir.path() / "file"); },
+                                            [&] { SqliteSaveStore::openForGame(dir.path() / "file"); }}) {
+        try {
+            open();
+            ADD_FAILURE() << "opened a store inside a file";
+        } catch (const platform::SaveStoreError& e) {
+            EXPECT_EQ(e.kind(), platform::SaveStoreError::Kind::Storage);
+            EXPECT_THAT(e.what(),
+                        testing::HasSubstr((dir.path() / "file").string() + " exists and is not a folder"));
+        }
+    }
+    EXPECT_EQ(readAll(dir.path() / "file"), "x");
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -12,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "platform/SaveStoreError.h"
 #include "platform/TempDir.h"
@@ -300,6 +303,117 @@ TEST_F(SqliteSaveStoreTest, EachSaveIsVisibleToAnotherConnectionAtOnce) {
     // Readers and the writer do not block each other because the file runs with a write-ahead log.
     other.reset();
     EXPECT_EQ(rawQuery("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+}
+
+TEST_F(SqliteSaveStoreTest, ATransactionCommitsAllItsSavesTogetherOrNone) {
+    store->save("money", 5.0);
+    auto other = SqliteSaveStore::open(dir.path());
+    store->transaction([&] {
+        store->save("money", 6.0);
+        store->save("galleryData_0?tag=creamID", 3);
+        store->deleteKey("money");
+        store->save("money", 7.0);
+        // Another process sees none of it before the commit.
+        EXPECT_EQ(other->loadDouble("money"), 5.0);
+        EXPECT_FALSE(other->exists("galleryData_0"));
+    });
+    EXPECT_EQ(other->loadDouble("money"), 7.0);
+    EXPECT_EQ(other->loadInt("galleryData_0?tag=creamID"), 3);
+
+    // A body that throws keeps nothing, and its exception goes on.
+    EXPECT_THROW(store->transaction([&] {
+        store->save("money", 8.0);
+        store->save("galleryData_1?tag=creamID", 4);
+        throw std::runtime_error("the gallery entry cannot be finished");
+    }),
+                 std::runtime_error);
+    // A refused save inside throws like one outside, and undoes the others too.
+    EXPECT_THROW(store->transaction([&] {
+        store->save("money", 9.0);
+        store->save("galleryImg_1.png", 1);
+    }),
+                 SaveStoreError);
+    reopen();
+    EXPECT_EQ(store->loadDouble("money"), 7.0);
+    EXPECT_FALSE(store->exists("galleryData_1"));
+
+    // An inner transaction that throws undoes only its own saves when the outer one goes on.
+    store->transaction([&] {
+        store->save("level", 2);
+        try {
+            store->transaction([&] {
+                store->save("level", 3);
+                store->save("bg", 1);
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        store->transaction([&] { store->save("gem", 1.5); });
+    });
+    reopen();
+    EXPECT_EQ(store->loadInt("level"), 2);
+    EXPECT_FALSE(store->exists("bg"));
+    EXPECT_EQ(store->loadDouble("gem"), 1.5);
+}
+
+TEST_F(SqliteSaveStoreTest, AWriteThatCannotGetTheLockInTimeSaysTheStoreIsInUse) {
+    store.reset();
+    store = SqliteSaveStore::open(dir.path(), {std::chrono::milliseconds(150)});
+    store->save("level", 1);
+    auto holder = SqliteSaveStore::open(dir.path());
+    holder->transaction([&] {
+        holder->save("level", 2);
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& write : std::vector<std::function<void()>>{
+                 [&] { store->save("level", 3); }, [&] { store->deleteKey("level"); },
+                 [&] { store->transaction([&] { store->save("level", 4); }); }}) {
+            try {
+                write();
+                ADD_FAILURE() << "wrote through another's lock";
+            } catch (const SaveStoreError& e) {
+                EXPECT_EQ(e.kind(), SaveStoreError::Kind::InUse);
+                EXPECT_THAT(e.what(), HasSubstr("the store is in use"));
+            }
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(store->loadInt("level"), 1) << "reads go on meanwhile";
+    });
+    EXPECT_EQ(store->loadInt("level"), 2);
+}
+
+TEST_F(SqliteSaveStoreTest, JournalCompanionsGetTheModeOfANormalStoreFile) {
+    const auto db = dir.path() / "save.db";
+    store->save("level", 1);
+    EXPECT_EQ(std::filesystem::status(db).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    store.reset();
+    // A store file made read-only for a while: SQLite would give new companions its mode.
+    std::filesystem::permissions(db, std::filesystem::perms::owner_read);
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::ofstream(db.string() + suffix);
+        std::filesystem::permissions(db.string() + suffix,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    }
+    if (::geteuid() == 0) {
+        // Root writes through the mode; the companions it makes or finds must not stay read-only.
+        store = SqliteSaveStore::open(dir.path());
+        store->save("level", 2);
+        for (const char* suffix : {"-wal", "-shm"})
+            EXPECT_EQ(std::filesystem::status(db.string() + suffix).permissions(),
+                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+                << suffix;
+        store.reset();
+    } else {
+        EXPECT_THROW(SqliteSaveStore::open(dir.path()), SaveStoreError);
+    }
+    std::filesystem::permissions(db,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    store = SqliteSaveStore::open(dir.path());
+    for (const char* suffix : {"-wal", "-shm"})
+        EXPECT_EQ(std::filesystem::status(db.string() + suffix).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << suffix;
+    store->save("level", 3);
 }
 
 TEST(SqliteSaveStoreMemory, BehavesLikeTheFileStore) {

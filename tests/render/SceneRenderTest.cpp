@@ -8,6 +8,7 @@
 #include "engine/RenderSettings.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "platform/PngCodec.h"
+#include "platform/TempDir.h"
 #include "render/Pictures.h"
 
 using namespace rendertest;
@@ -214,10 +215,10 @@ TEST_F(SceneRenderTest, CameraRendersItselfIntoItsTargetAndThePictureSurvivesPng
     EXPECT_TRUE(near(img.pixel(20, 15), 255, 128, 0, 2)) << px(img.pixel(20, 15));
     EXPECT_TRUE(near(img.pixel(1, 1), 51, 102, 153, 2)) << px(img.pixel(1, 1));
 
-    const auto file = std::filesystem::temp_directory_path() / "softserve-render-shot.png";
+    const testing_support::TempDir dir;
+    const auto file = dir.path() / "shot.png";
     render::Pictures::writePng(file, img);
     const auto sprite = render::Pictures::loadSprite(file);
-    std::filesystem::remove(file);
     ASSERT_TRUE(sprite && sprite->texture);
     EXPECT_EQ(sprite->texture->image(), img);
     EXPECT_EQ(sprite->pivot, engine::Vec2(0.f, 0.f));

@@ -24,7 +24,9 @@ std::string indexPath(const std::string& parent, size_t index) {
 }
 
 // nlohmann keeps the last of two equal keys without a word; the parser callback sees every key as it is
-// read, so a repeated field can be refused with its place in the file.
+// read, so a repeated field can be refused with its place in the file. Each open container keeps only its
+// own place inside its parent, so the memory grows with the depth and not with its square; the place in
+// the file is put together only for a message.
 class DuplicateFieldCheck {
 public:
     explicit DuplicateFieldCheck(const std::string& file) : _file(file) {}
@@ -32,9 +34,15 @@ public:
     bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
         switch (event) {
         case json::parse_event_t::object_start:
-        case json::parse_event_t::array_start:
-            _frames.push_back({event == json::parse_event_t::object_start, childPath(), {}, {}, 0});
+        case json::parse_event_t::array_start: {
+            std::string segment = childSegment();
+            if (_frames.size() >= JsonNode::maxDepth)
+                throw ConfigError(_file, pathWith(segment),
+                                  "nested deeper than " + std::to_string(JsonNode::maxDepth) +
+                                      " levels of objects and arrays");
+            _frames.push_back({event == json::parse_event_t::object_start, std::move(segment), {}, {}, 0});
             break;
+        }
         case json::parse_event_t::object_end:
         case json::parse_event_t::array_end:
             _frames.pop_back();
@@ -43,7 +51,7 @@ public:
             Frame& frame = _frames.back();
             frame.key = parsed.get<std::string>();
             if (!frame.keys.insert(frame.key).second)
-                throw ConfigError(_file, joinPath(frame.path, frame.key), "field given twice in one entry");
+                throw ConfigError(_file, pathWith("." + frame.key), "field given twice in one entry");
             break;
         }
         case json::parse_event_t::value:
@@ -57,21 +65,32 @@ public:
 private:
     struct Frame {
         bool isObject;
-        std::string path;
+        std::string segment; // ".key" or "[index]" inside the parent; empty for the document itself
         std::set<std::string> keys;
         std::string key;
         size_t count;
     };
 
-    // The place of a container that starts now: a field of the enclosing object or the next entry of the
-    // enclosing array.
-    std::string childPath() {
+    // The place of a container that starts now inside the innermost open one: a field of an object or the
+    // next entry of an array.
+    std::string childSegment() {
         if (_frames.empty())
             return {};
         Frame& parent = _frames.back();
         if (parent.isObject)
-            return joinPath(parent.path, parent.key);
-        return indexPath(parent.path, parent.count++);
+            return "." + parent.key;
+        return "[" + std::to_string(parent.count++) + "]";
+    }
+
+    // "levelData[3].flavors": the segments of every open container followed by the given one.
+    std::string pathWith(const std::string& last) const {
+        std::string path;
+        for (const Frame& frame : _frames)
+            path += frame.segment;
+        path += last;
+        if (path.starts_with('.'))
+            path.erase(0, 1);
+        return path;
     }
 
     const std::string& _file;

@@ -17,8 +17,13 @@ namespace game::config {
 /// The readers throw ConfigError; the node refers to the document, which must outlive it.
 class JsonNode {
 public:
-    /// Reads and parses a whole file; throws ConfigError when it cannot be read, is not well-formed JSON or
-    /// repeats a field inside one object (nlohmann would silently keep the last copy).
+    /// The deepest nesting of objects and arrays a configuration file may have; deeper files are refused
+    /// as they are read (the game's files nest four levels).
+    static constexpr size_t maxDepth = 64;
+
+    /// Reads and parses a whole file; throws ConfigError when it cannot be read, is not well-formed JSON,
+    /// repeats a field inside one object (nlohmann would silently keep the last copy) or nests objects and
+    /// arrays deeper than `maxDepth`.
     static nlohmann::json readFile(const std::filesystem::path& path);
     /// Parses a text as the contents of the named file, with the same checks as readFile.
     static nlohmann::json parseText(std::string_view text, const std::string& file);

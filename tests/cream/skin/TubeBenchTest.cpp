@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
 #include "testsupport/TubeBench.h"
+#include "platform/TempDir.h"
 
 namespace cream {
 namespace {
@@ -20,12 +20,8 @@ using engine::Vec3;
 
 class TubeBenchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("softserve-tube-" + std::to_string(rd()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    testing_support::TempDir folder;
+    fs::path dir = folder.path();
 
     fs::path write(const std::string& name, const std::string& bytes) {
         const fs::path p = dir / name;
@@ -49,7 +45,6 @@ protected:
         return {};
     }
 
-    fs::path dir;
 };
 
 TEST_F(TubeBenchTest, StrandFilesRoundTripAndBadOnesAreNamed) {

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "game/config/ConfigError.h"
 #include "game/config/GameConfig.h"
+#include "platform/TempDir.h"
 
 namespace {
 
@@ -38,24 +37,14 @@ const std::map<std::string, std::string> kValid = {
 class ConfigFolder {
 public:
     explicit ConfigFolder(const std::map<std::string, std::string>& files) {
-        static std::atomic<int> counter{0};
-        _dir = fs::temp_directory_path() /
-               ("softserve-config-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(_dir);
         for (const auto& [name, text] : files)
-            std::ofstream(_dir / name, std::ios::binary) << text;
+            std::ofstream(_dir.path() / name, std::ios::binary) << text;
     }
-    ~ConfigFolder() {
-        std::error_code ec;
-        fs::remove_all(_dir, ec);
-    }
-    ConfigFolder(const ConfigFolder&) = delete;
-    ConfigFolder& operator=(const ConfigFolder&) = delete;
 
-    const fs::path& dir() const { return _dir; }
+    const fs::path& dir() const { return _dir.path(); }
 
 private:
-    fs::path _dir;
+    testing_support::TempDir _dir;
 };
 
 TEST(ConfigLoad, ValidFilesGiveTheirValues) {
