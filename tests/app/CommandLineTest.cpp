@@ -137,6 +137,6 @@ TEST(CommandLine, MainKeepsTheStoreCommandsExitStatus) {
     EXPECT_EQ(app::Main::run(words("--data-dir " + dir.string() + " store get money double"), out, err), 0);
     EXPECT_THAT(out.str(), HasSubstr("12.5"));
     std::ostringstream err2;
-    EXPECT_EQ(app::Main::run(words("store --data-dir " + dir.string() + " get nothing int"), out, err2), 2);
+    EXPECT_EQ(app::Main::run(words("store --data-dir " + dir.string() + " get nothing int"), out, err2), 1);
     EXPECT_FALSE(err2.str().empty());
 }
