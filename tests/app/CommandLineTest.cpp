@@ -49,18 +49,18 @@ TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndAClearMessage) {
         {"--frames 0", "is not a frame count"},
         {"--frames -3", "is not a frame count"},
         {"--frames 2.5", "is not a frame count"},
-        {"--at 3", "--at requires --screenshot"},
+        {"--at 3", "--at needs --screenshot FILE"},
         {"--screenshot a.png --at soon", "--at: 'soon' is not a time"},
         {"--screenshot a.png --at -1", "is not a time"},
         {"--screenshot a.png --at nan", "is not a time"},
-        {"--windowed --fullscreen", "excludes"},
-        {"--headless --fullscreen", "excludes"},
+        {"--windowed --fullscreen", "do not go together"},
+        {"--headless --fullscreen", "do not go together"},
         {"--headless", "--headless needs an end"},
         {"--headless --fixed-dt --frames 60 --screenshot a.png --at 2",
          "lies after the last of the 60 frames"},
         {"sandbox --level 0", "--level: '0' is not a level"},
         {"--autoplay", "--autoplay"},
-        {"--frames 5 store dump", "does not go with 'store'"},
+        {"--frames 5 store dump", "not of the store tool"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.line);
