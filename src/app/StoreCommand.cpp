@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/HelpText.h"
+#include "app/OptionTable.h"
 #include "edition/Edition.h"
 #include "platform/DataDir.h"
 #include "platform/PngCodec.h"
@@ -418,6 +419,9 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
                 dataDir = option.substr(std::string_view("--data-dir=").size());
                 if (dataDir->empty())
                     throw UsageError("--data-dir: expected a folder after the =");
+            } else if (const OptionSpec* row = OptionTable::findAny(option.substr(0, option.find('=')))) {
+                throw UsageError(row->name + " is an option of " + OptionTable::modesPhrase(row->modes) +
+                                 ", not of the store tool (expected --data-dir DIR or --help)");
             } else {
                 throw UsageError("unknown option " + inQuotes(option) +
                                  " (expected --data-dir DIR or --help)");

@@ -272,6 +272,10 @@ const Row rows[] = {
      "%P store: get: key 'money' holds a double, not an int"},
     {Only::Global, "store --data-dir %T/data set money double lots", 2,
      "%P store: set 'money': 'lots' is not a double (expected a decimal number such as 12.5, 1e-3 or inf)"},
+    {Only::Global, "store --headless dump", 2,
+     "%P store: --headless is an option of the game and the sandbox, not of the store tool (expected "
+     "--data-dir "
+     "DIR or --help)"},
     {Only::Global, "store --data-dir %T/data frobnicate", 2,
      "%P store: unknown command 'frobnicate' (expected dump, get, set, delete or exists)"},
 
