@@ -1,16 +1,11 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <filesystem>
-#include <map>
+#include <set>
 #include <stdexcept>
 
 #include <CLI/CLI.hpp>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/HelpText.h"
 #include "app/OptionTable.h"
@@ -20,7 +15,6 @@
 namespace app {
 namespace {
 
-namespace fs = std::filesystem;
 using Mode = OptionSpec::Mode;
 
 /// A command line that cannot be run; its message is printed and the exit status is 2.
@@ -86,8 +80,7 @@ std::string nearest(const std::string& word, const std::vector<std::string>& can
         if (candidate == word)
             continue; // "--headless" after "--" is the word itself, not a slip
         const std::string plain = withoutDashes(candidate);
-        if (typed.size() >= 3 && plain.starts_with(typed) &&
-            std::find(extending.begin(), extending.end(), candidate) == extending.end())
+        if (typed.size() >= 3 && plain.starts_with(typed))
             extending.push_back(candidate);
         const size_t d = distance(typed, plain);
         if (d < bestDistance) {
@@ -128,7 +121,7 @@ std::string exampleOf(const OptionSpec& row, const std::string& program) {
 std::string leftOver(const std::string& word, Mode mode, bool isWord) {
     if (word.starts_with("-") && !isWord)
         return unknownOption(word);
-    if (const auto* other = OptionTable::modeOfWord(word))
+    if (const auto* other = OptionTable::modeOfWord(word); other && mode != Mode::Game)
         return "'" + other->word + "' cannot follow '" + OptionTable::mode(mode).word +
                "' (one mode at a time)";
     std::vector<std::string> candidates = optionNames();
@@ -136,31 +129,6 @@ std::string leftOver(const std::string& word, Mode mode, bool isWord) {
         if (!m.word.empty())
             candidates.push_back(m.word);
     return "unexpected word " + OptionValue::quoted(word) + didYouMean(nearest(word, candidates));
-}
-
-/// Refuses a screenshot that could not be written at the end of the run: a folder for a file, a folder
-/// that is missing or not a folder, one this user cannot write into, a file that cannot be replaced.
-void checkScreenshot(const fs::path& file) {
-    const std::string option = "--screenshot: ";
-    std::error_code ec;
-    if (file.string().ends_with("/") || fs::is_directory(file, ec))
-        throw Refusal(option + file.string() + " is a folder (expected a file name such as shot.png)");
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        if (errno == ENOENT)
-            throw Refusal(option + "the folder " + folder.string() + " does not exist");
-        if (errno == ENOTDIR)
-            throw Refusal(option + folder.string() + " is not a folder");
-        throw Refusal(option + "cannot reach the folder " + folder.string() + ": " + std::strerror(errno));
-    }
-    if (!S_ISDIR(info.st_mode))
-        throw Refusal(option + folder.string() + " is not a folder");
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        throw Refusal(option + "cannot write into the folder " + folder.string() + ": " +
-                      std::strerror(errno));
-    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
-        throw Refusal(option + "cannot replace " + file.string() + ": " + std::strerror(errno));
 }
 
 /// Finds the mode word: the first "sandbox" or "store" that is not the value of an option before it.
@@ -271,7 +239,7 @@ void readWords(const std::vector<std::string>& words, Mode mode, const std::stri
             throw Refusal(row->name + " is an option of " + OptionTable::modesPhrase(row->modes) +
                           ", not of " + OptionTable::modesPhrase(mode) + " (" + exampleOf(*row, program) +
                           ")");
-    std::map<std::string, bool> given;
+    std::set<std::string> given;
     for (const auto& [row, value] : parsed.given) {
         if (row->isFlag() && value != "true")
             throw Refusal(row->name + " takes no value (got " + OptionValue::quoted(value) + ")");
@@ -282,12 +250,12 @@ void readWords(const std::vector<std::string>& words, Mode mode, const std::stri
         } catch (const OptionValue::Refused& e) {
             throw Refusal(row->name + ": " + e.what());
         }
-        given[row->name] = true;
+        given.insert(row->name);
     }
     for (const auto& [row, value] : parsed.given) {
         for (const std::string& needed : row->needs)
             if (!given.count(needed))
-                throw Refusal(row->name + " needs " + OptionTable::find(needed, mode)->synopsis());
+                throw Refusal(row->name + " needs " + OptionTable::findAny(needed)->synopsis());
         for (const std::string& other : row->excludes)
             if (given.count(other))
                 throw Refusal(row->name + " and " + other + " do not go together");
@@ -301,8 +269,7 @@ std::string shortest(double value) {
     return std::string(text, result.ptr);
 }
 
-/// What the options ask for together: an end for a headless run, a screenshot time within the frames,
-/// a screenshot that can be written.
+/// What the options ask for together: an end for a headless run, a screenshot time within the frames.
 void checkTogether(const RunOptions& o) {
     if (o.headless && !o.autoplay && !o.frames && !o.at)
         throw Refusal("--headless needs an end: --frames N, --screenshot FILE --at SECONDS, or 'sandbox "
@@ -311,8 +278,6 @@ void checkTogether(const RunOptions& o) {
         throw Refusal("--at " + shortest(*o.at) + " lies after the last of the " + std::to_string(*o.frames) +
                       " frames (" + shortest(double(*o.frames) * RunOptions::fixedStep) +
                       " s at --fixed-dt)");
-    if (!o.screenshot.empty())
-        checkScreenshot(o.screenshot);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .valueName = "FILE",
          .defaultText = "none",
          .help = "Write a PNG picture of the screen to FILE; its folder must exist and be writable.",
-         .read = V::path(&RunOptions::screenshot)},
+         .read = V::outputFile(&RunOptions::screenshot)},
         {.name = "--at",
          .valueName = "SECONDS",
          .defaultText = "the last frame",

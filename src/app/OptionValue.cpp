@@ -1,6 +1,11 @@
 #include "app/OptionValue.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
@@ -10,6 +15,32 @@ OptionSpec::Read OptionValue::flag(bool RunOptions::*field) {
 
 OptionSpec::Read OptionValue::path(std::filesystem::path RunOptions::*field) {
     return [=](RunOptions& o, const std::string& text) { o.*field = text; };
+}
+
+OptionSpec::Read OptionValue::outputFile(std::filesystem::path RunOptions::*field) {
+    return [=](RunOptions& o, const std::string& text) {
+        namespace fs = std::filesystem;
+        const fs::path file = text;
+        std::error_code ec;
+        if (text.ends_with("/") || fs::is_directory(file, ec))
+            throw Refused(text + " is a folder (expected a file name such as shot.png)");
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                throw Refused("the folder " + folder.string() + " does not exist");
+            if (errno == ENOTDIR)
+                throw Refused(folder.string() + " is not a folder");
+            throw Refused("cannot reach the folder " + folder.string() + ": " + std::strerror(errno));
+        }
+        if (!S_ISDIR(info.st_mode))
+            throw Refused(folder.string() + " is not a folder");
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            throw Refused("cannot write into the folder " + folder.string() + ": " + std::strerror(errno));
+        if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), W_OK) != 0)
+            throw Refused("cannot replace " + text + ": " + std::strerror(errno));
+        o.*field = file;
+    };
 }
 
 OptionSpec::Read OptionValue::oneOf(std::string RunOptions::*field, std::vector<std::string> choices) {

@@ -27,6 +27,10 @@ public:
     static OptionSpec::Read flag(bool RunOptions::*field);
     /// Stores the value as a path.
     static OptionSpec::Read path(std::filesystem::path RunOptions::*field);
+    /// Stores the path of a file the run will write at its end (a screenshot), refusing at once what could
+    /// not be written then: a folder, a folder that is missing or is no folder, one this user cannot write
+    /// into, a file that cannot be replaced.
+    static OptionSpec::Read outputFile(std::filesystem::path RunOptions::*field);
     /// Stores the value when it is one of the choices.
     static OptionSpec::Read oneOf(std::string RunOptions::*field, std::vector<std::string> choices);
     /// Stores a number of seconds from `lo` to `hi`, such as 6 or 2.5 (no NaN, no infinity).

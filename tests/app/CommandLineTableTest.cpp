@@ -147,8 +147,9 @@ void finish(Launch& run) {
     run.errText = withoutLogLines(readAllFrom(run.err));
 }
 
-/// The row's own folder: a store holding money = 12.5 in data/, a file, a folder only its owner may write
-/// (and none when it is root's), the working folder shots/. A plain user can reach all of it.
+/// The row's own folder: a store holding money = 12.5 in data/, a file, a folder nobody may write into,
+/// a folder everybody may write into holding a file nobody may write, the working folder shots/. A plain
+/// user can reach all of it.
 void makeFolder(const fs::path& root, const fs::path& store) {
     const auto readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                           fs::perms::others_read | fs::perms::others_exec;
@@ -159,6 +160,11 @@ void makeFolder(const fs::path& root, const fs::path& store) {
     fs::create_directory(root / "shots");
     fs::create_directory(root / "readonly");
     fs::permissions(root / "readonly", readable & ~fs::perms::owner_write);
+    fs::create_directory(root / "open");
+    fs::permissions(root / "open", fs::perms::all);
+    testing_support::writeAll(root / "open" / "kept.png", "a picture to keep");
+    fs::permissions(root / "open" / "kept.png",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 const Row rows[] = {
@@ -214,6 +220,8 @@ const Row rows[] = {
      "%P: --screenshot: %T is a folder (expected a file name such as shot.png)"},
     {Only::Both, "--headless --frames 1 --screenshot %T/readonly/shot.png", 2,
      "%P: --screenshot: cannot write into the folder %T/readonly: Permission denied", "", true},
+    {Only::Global, "--headless --frames 1 --screenshot %T/open/kept.png", 2,
+     "%P: --screenshot: cannot replace %T/open/kept.png: Permission denied", "", true},
     {Only::Global, "--headless=yes --frames 1", 2, "%P: --headless takes no value (got 'yes')"},
     {Only::Global, "--size 540", 2,
      "%P: --size: '540' is not a size (expected WIDTHxHEIGHT in pixels, each 16 to 16384, such as 540x1170)"},
