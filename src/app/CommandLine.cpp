@@ -333,16 +333,16 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
 }
 
 std::string CommandLine::help(const std::string& program) {
-    std::string text = program + " " + edition::Edition::version +
-                       ": pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle "
-                       "circles the cone; the stack finishes itself when its last turn is laid.\n\n";
+    std::string text =
+        HelpText::paragraph(program + " " + edition::Edition::version + ": " + OptionTable::description) +
+        "\n";
     bool first = true;
     for (const auto& m : OptionTable::modes()) {
         text += HelpText::entry(std::string(first ? "usage: " : "       ") + program + " " + m.synopsis,
                                 m.help, 0, 44);
         first = false;
     }
-    text += "\nFlags are off unless given; an option may be given once (the last one counts).\n";
+    text += "\n" + HelpText::paragraph(OptionTable::optionsNote);
     for (const unsigned group : OptionTable::groups()) {
         text += "\n" + OptionTable::groupHeading(group) + ":\n";
         for (const OptionSpec& row : OptionTable::options()) {

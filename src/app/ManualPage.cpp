@@ -62,18 +62,11 @@ std::string ManualPage::render(const std::string& program) {
     for (const auto& mode : OptionTable::modes())
         page += ".B " + escape(program) + "\n" + escape(mode.synopsis) + "\n.br\n";
 
-    page += ".SH DESCRIPTION\n" +
-            escape("A portrait-mode casual game about pouring soft-serve ice cream. Hold one, two or three "
-                   "flavour taps while the nozzle circles the cone; the stack finishes itself when its last "
-                   "turn is laid. It runs in a window, or with no display at all, and can play itself.") +
-            "\n";
+    page += ".SH DESCRIPTION\n" + escape(OptionTable::description) + "\n";
     for (const auto& mode : OptionTable::modes())
         page += tagged(program + (mode.word.empty() ? "" : " " + mode.word), "", mode.help);
 
-    page += ".SH OPTIONS\n" +
-            escape("Flags are off unless given; an option may be given once (the last one "
-                   "counts).") +
-            "\n";
+    page += ".SH OPTIONS\n" + escape(OptionTable::optionsNote) + "\n";
     for (const unsigned group : OptionTable::groups()) {
         page += ".SS " + escape(OptionTable::groupHeading(group)) + "\n";
         for (const OptionSpec& row : OptionTable::options()) {

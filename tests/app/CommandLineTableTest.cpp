@@ -299,8 +299,7 @@ const Row rows[] = {
     // Help and version win over everything else.
     {Only::Both, "--version", 0, "%P 0.1.0"},
     {Only::Global, "sandbox --levle --help", 0,
-     "%P 0.1.0: pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle circles the "
-     "cone; the stack finishes itself when its last turn is laid."},
+     "%P 0.1.0: Pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle"},
 };
 
 TEST(CommandLineTable, EachCommandLineEndsWithItsStatusAndFirstLine) {
