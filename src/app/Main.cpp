@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/SandboxApp.h"
 #include "app/SoundSetup.h"
+#include "app/StartSeed.h"
 #include "app/StoreCommand.h"
 #include "edition/Edition.h"
 #include "engine/Services.h"
@@ -34,6 +35,7 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
     case RunOptions::Command::Sandbox:
     case RunOptions::Command::Game:
         // Until the full game exists, the game is the pour sandbox.
+        StartSeed::apply(options);
         engine::Services::setUrlOpener(std::make_shared<platform::SystemUrlOpener>());
         try {
             const SoundSetup sound(options.dataDir);
