@@ -91,10 +91,8 @@ void CreamDispenser::init() {
         const game::config::flavorData& flavor = table->flavorData[size_t(f)];
         if (taps[size_t(s)] && taps[size_t(s)]->childCount() > 0) {
             if (auto* mr = taps[size_t(s)]->child(0).getComponent<engine::MeshRenderer>()) {
-                // Each tap gets its own copy, so that tinting one tap leaves a shared material alone.
-                mr->material = mr->material ? std::make_shared<engine::Material>(*mr->material)
-                                            : std::make_shared<engine::Material>();
-                mr->material->setColor(flavor.tapColor);
+                // Tinting one tap leaves a material it shares with others alone.
+                mr->ownMaterial().setColor(flavor.tapColor);
             }
         }
         if (engine::Node* btn = tapBtns[size_t(s)].get()) {

@@ -190,6 +190,8 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
                            engine::RenderTexture* target) {
     if (!target)
         target = camera.targetTexture.get();
+    if (target)
+        ++_targetDraws;
     glm::ivec2 size;
     bindTarget(target, size);
 

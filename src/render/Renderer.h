@@ -71,15 +71,15 @@ public:
     /// Layers (bit n for layer n) whose nodes stand still: a shop's wall, shelves and counter. Screen
     /// cameras that clear to a colour draw those nodes once into a picture of their own, with its depth,
     /// and start every frame from a copy of it, drawing only the other layers on top; so the still
-    /// backdrop costs one copy per frame instead of its fill. The picture is drawn again when the view,
-    /// the picture size, the light, the fog or any of those nodes (activity, place, mesh or material)
-    /// changes; call invalidateCachedLayers() after changing a material's properties in place. One
-    /// picture is kept: two screen cameras that both see cached layers redraw it every frame. Things
-    /// on other layers are depth-tested against the copy, so they may stand behind cached ones, but not
-    /// behind cached transparent ones.
+    /// backdrop costs one copy per frame instead of its fill. The picture is drawn again by itself when
+    /// the view, the picture size, the light, the fog or any of those nodes changes: activity, place,
+    /// mesh (by its version), material (by its version, so any property written in place counts) or
+    /// the pictures it samples (a render texture whenever a camera drew into one). One picture is kept:
+    /// two screen cameras that both see cached layers redraw it every frame. Things on other layers are
+    /// depth-tested against the copy, so they may stand behind cached ones, but not behind cached
+    /// transparent ones.
     void setCachedLayers(uint32_t mask);
     uint32_t cachedLayers() const { return _cachedLayers; }
-    void invalidateCachedLayers() { ++_cacheGeneration; }
     /// False once GL refused to copy the cached picture to the screen (then every layer is drawn).
     bool cachedLayersWork() const { return !_cacheBroken; }
     /// Times the cached layers were drawn since the renderer started.
@@ -120,8 +120,8 @@ private:
     float _renderScale = 1.f;
     bool _scaledPass = false; ///< screen cameras draw into the reduced picture
     uint32_t _cachedLayers = 0;
-    uint64_t _cacheGeneration = 0;
-    uint64_t _cacheKey = 0; ///< what the cached picture shows (0: nothing yet)
+    uint64_t _targetDraws = 0; ///< camera passes into render textures so far
+    uint64_t _cacheKey = 0;    ///< what the cached picture shows (0: nothing yet)
     uint64_t _cacheDraws = 0;
     int64_t _flushedTriangles = 0; ///< triangles of this frame handed to the GPU with glFlush
     bool _cacheBroken = false;     ///< GL refused the copy: draw every layer every frame

@@ -50,8 +50,26 @@ struct Hasher {
     }
 };
 
+/// What a material looks like: its version (every property write makes a new one), the plain fields,
+/// and the pictures it samples. A render texture's pixels change whenever a camera draws into one, which
+/// `targetDraws` counts.
+void hashMaterial(const engine::Material& m, uint64_t targetDraws, Hasher& h) {
+    h.add(&m);
+    h.add(m.version());
+    h.bytes(m.shader.data(), m.shader.size());
+    h.add(m.transparent);
+    for (const auto& [name, texture] : m.textures()) {
+        if (!texture)
+            continue;
+        h.add(texture.get());
+        h.add(texture->version());
+        if (dynamic_cast<const engine::RenderTexture*>(texture.get()))
+            h.add(targetDraws);
+    }
+}
+
 /// What the drawn nodes on `layers` look like: meshes, versions, places and materials.
-void hashLayers(const engine::Node& node, uint32_t layers, Hasher& h) {
+void hashLayers(const engine::Node& node, uint32_t layers, uint64_t targetDraws, Hasher& h) {
     if (!node.activeInHierarchy())
         return;
     if (onLayers(node, layers)) {
@@ -60,14 +78,13 @@ void hashLayers(const engine::Node& node, uint32_t layers, Hasher& h) {
         if (mr && mf && mr->enabled() && mr->material && mf->mesh) {
             h.add(mf->mesh.get());
             h.add(mf->mesh->version());
-            h.add(mr->material.get());
-            h.add(mr->material->color());
+            hashMaterial(*mr->material, targetDraws, h);
             h.add(mr->castShadows);
             h.add(node.localToWorld());
         }
     }
     for (int i = 0; i < node.childCount(); ++i)
-        hashLayers(node.child(i), layers, h);
+        hashLayers(node.child(i), layers, targetDraws, h);
 }
 
 } // namespace
@@ -80,7 +97,6 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
     h.add(&camera);
     h.add(size);
     h.add(layers);
-    h.add(_cacheGeneration);
     h.add(frame.viewProj);
     h.add(frame.cameraPos);
     h.add(frame.lightDir);
@@ -95,7 +111,7 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
     h.add(frame.settings->shadowStrength);
     h.add(camera.backgroundColor);
     for (engine::Node* root : scene.roots())
-        hashLayers(*root, layers, h);
+        hashLayers(*root, layers, _targetDraws, h);
     const uint64_t key = h.h | 1u;
 
     GLint dest = 0;
