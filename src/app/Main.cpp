@@ -14,6 +14,7 @@
 #include "edition/Edition.h"
 #include "engine/Services.h"
 #include "platform/SystemUrlOpener.h"
+#include "render/DisplayProbe.h"
 
 namespace app {
 
@@ -35,6 +36,12 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
     case RunOptions::Command::Sandbox:
     case RunOptions::Command::Game:
         // Until the full game exists, the game is the pour sandbox.
+        if (!options.headless &&
+            render::DisplayProbe::probe().outcome == render::DisplayProbe::Outcome::NoDisplay) {
+            // Nothing would show: say so before anything is opened, created or played.
+            err << edition::Edition::programName() << ": " << render::DisplayProbe::noDisplayMessage << "\n";
+            return 2;
+        }
         StartSeed::apply(options);
         engine::Services::setUrlOpener(std::make_shared<platform::SystemUrlOpener>());
         try {

@@ -36,6 +36,14 @@ Event::Key mapKey(SDL_Keycode k) {
     }
 }
 
+/// Stops SDL's video as a window leaves it; the offscreen choice of a headless window was its alone, so a
+/// later window (or display probe) picks its own driver.
+void releaseVideo(bool headless) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (headless)
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
 } // namespace
 
 Window::Window(const WindowOptions& options) : _headless(options.headless) {
@@ -47,10 +55,12 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        releaseVideo(_headless);
         throw RenderError(
             std::string("cannot start SDL video: ") + SDL_GetError() +
             (_headless ? "" : " (no display? run with --headless, or SDL_VIDEODRIVER=offscreen)"));
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -78,7 +88,7 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!_window) {
         const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        releaseVideo(_headless);
         throw RenderError(
             "cannot open a window (" +
             std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no video driver") +
@@ -97,7 +107,7 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
     }
     if (!_context) {
         SDL_DestroyWindow(_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        releaseVideo(_headless);
         throw RenderError(std::string("cannot create an OpenGL ") +
                           (options.gles ? "ES 3.0" : "3.3 core or ES 3.0") + " context: " + why);
     }
@@ -114,7 +124,7 @@ Window::~Window() {
         SDL_GL_DeleteContext(_context);
     if (_window)
         SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    releaseVideo(_headless);
 }
 
 glm::ivec2 Window::drawableSize() const {
