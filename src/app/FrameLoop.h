@@ -9,6 +9,7 @@
 #include "app/InputMapper.h"
 #include "app/RunOptions.h"
 #include "engine/Ref.h"
+#include "render/Letterbox.h"
 
 namespace engine {
 class Node;
@@ -32,9 +33,15 @@ class OutsideServices;
 /// the software frame cap, which follows the engine's target frame rate whenever it changes (none in a
 /// headless fixed-step run, which runs as fast as it can), real or fixed frame steps, no step while the
 /// window is away, the picture drawn and shown, the F3 frame-time overlay and the --screenshot / --at
-/// picture. A program fills in the hooks for what only it does.
+/// picture. The game is portrait in any window: the renderer keeps the picture to the `portrait` shapes
+/// and the input follows it. A program fills in the hooks for what only it does.
 class FrameLoop {
 public:
+    /// The shapes of the game's picture: the 1080 x 1920 canvas at its widest (a wider window, such as
+    /// a landscape monitor, shows it with bars at the sides) and a 9 x 21 phone at its tallest (a taller
+    /// window gets bars above and below); every phone shape between shows as it is.
+    static constexpr render::Letterbox portrait{1080.f / 1920.f, 9.f / 21.f};
+
     /// The frame-time overlay: a panel shown while F3 has it on, and its text, refreshed every 10 frames.
     struct Overlay {
         engine::Ref<engine::Node> panel;                        ///< shown and hidden with F3 (or --show-fps)
@@ -84,6 +91,7 @@ public:
 
 private:
     void pollEvents();
+    void followScreen();
     void takeShot(std::ostream& out);
     void showOverlay(int64_t frame);
 

@@ -118,10 +118,13 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dest);
     const auto& cache = _targets->own(kCacheSlot, size, true);
     _current.drawMs += msSince(t0);
+    const glm::ivec4 pass = _pass; // where the copy goes in the bound picture
     if (key != _cacheKey) {
         glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo);
+        _pass = {0, 0, size};
         glViewport(0, 0, size.x, size.y);
         drawLayers(scene, camera, frame, layers, true);
+        _pass = pass;
         _cacheKey = key;
         ++_cacheDraws;
     }
@@ -130,10 +133,10 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(dest));
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, size.x, size.y, pass.x, pass.y, pass.x + size.x, pass.y + size.y,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(dest));
-    glViewport(0, 0, size.x, size.y);
+    glViewport(pass.x, pass.y, pass.z, pass.w);
     _current.drawMs += msSince(t1);
     if (glGetError() != GL_NO_ERROR) {
         // The screen's depth buffer does not match the cache's: draw everything from now on.
