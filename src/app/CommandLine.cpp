@@ -126,7 +126,10 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
                          "Print the version and exit");
     auto* windowed = cli.add_flag("--windowed", o.windowed, "Run in a window (the default)");
     auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Run fullscreen (F11 or Alt+Enter switch)");
-    cli.add_option("--size", size, "Window or offscreen size in pixels, WIDTHxHEIGHT (default 540x1170)")
+    cli.add_option(
+           "--size", size,
+           "Window or offscreen size in pixels, WIDTHxHEIGHT (default: a window 9/10 of the display's height "
+           "at the shape of 540x1170; headless 540x1170)")
         ->type_name("WxH");
     cli.add_option("--data-dir", dataDir, "Folder of the save store (default $XDG_DATA_HOME/softserve)")
         ->type_name("DIR");

@@ -90,6 +90,7 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         render::WindowOptions wo;
         wo.width = o.width;
         wo.height = o.height;
+        wo.sizeGiven = o.sizeGiven;
         wo.headless = o.headless;
         wo.fullscreen = o.fullscreen;
         wo.title = program + " - pour sandbox";

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "render/RenderError.h"
+#include "render/WindowFit.h"
 
 namespace render {
 namespace {
@@ -72,6 +73,7 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     int w = options.width, h = options.height;
+    int x = int(SDL_WINDOWPOS_CENTERED), y = int(SDL_WINDOWPOS_CENTERED);
     if (_headless) {
         // The picture goes to a target of the asked size; the window only carries the context.
         flags |= SDL_WINDOW_HIDDEN;
@@ -79,13 +81,28 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
         w = h = 16;
     } else {
         flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        // Wholly on the screen, title bar and all (also the size fullscreen returns to).
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+            engine::Log::warning(std::string("window: cannot ask the display for its size (") +
+                                 SDL_GetError() + "); opening " + std::to_string(w) + "x" +
+                                 std::to_string(h));
+        const WindowFit::Area area{{usable.x, usable.y}, {usable.w, usable.h}};
+        const WindowFit::Result fit = WindowFit::fit({w, h}, options.sizeGiven, area);
+        if (fit.shrunk)
+            engine::Log::info(WindowFit::shrunkMessage({w, h}, fit, area));
+        w = fit.size.x;
+        h = fit.size.y;
+        if (area.size.x > 0 && area.size.y > 0) {
+            x = fit.position.x;
+            y = fit.position.y;
+        }
         if (options.resizable)
             flags |= SDL_WINDOW_RESIZABLE;
         if (options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    _window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    _window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!_window) {
         const std::string why = SDL_GetError();
         releaseVideo(_headless);
