@@ -6,6 +6,7 @@
 #include <iomanip>
 
 #include "app/OutsideServices.h"
+#include "app/SceneHost.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -159,6 +160,8 @@ int FrameLoop::run(std::ostream& out, std::ostream& err, const std::string& prog
         const auto t0 = Clock::now();
         _renderMs = 0.0;
         _scene.step(dt);
+        if (host)
+            host->afterStep();
         const double stepMs = msSince(t0);
         ++_frames;
         _renderer.present();

@@ -27,6 +27,7 @@ class Window;
 namespace app {
 
 class OutsideServices;
+class SceneHost;
 
 /// The frame loop every program of the game runs (the pour sandbox now, the game next): window events to
 /// input (pointer and tap keys in the scene's input phase, window keys and focus at once), pacing under
@@ -75,6 +76,9 @@ public:
     /// clocks ticked before each step, the drawn picture goes to their screen recorder, an ad card takes
     /// the keys, and focus changes reach the analytics relays.
     OutsideServices* services = nullptr;
+    /// The host of a scene that reloads (the game's), when the program has one: after every step it
+    /// binds a load that happened in it, before the next frame's input.
+    SceneHost* host = nullptr;
 
     /// Runs until the window closes, Esc, --frames, the hooks or the picture end it; then takes the
     /// picture of the last frame when --screenshot came without --at. Returns 0, or 1 when the picture
