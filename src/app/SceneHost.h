@@ -26,6 +26,7 @@ public:
     /// Binds the input (and whatever else the program keeps) to the nodes of the load just made.
     using Bind = std::function<void(engine::Scene&, InputMapper&)>;
 
+    /// A host of `scene` whose loads `factory` builds and `bind` binds; nothing is built before load().
     SceneHost(engine::Scene& scene, InputMapper& input, Factory factory, Bind bind);
     SceneHost(const SceneHost&) = delete;
     SceneHost& operator=(const SceneHost&) = delete;

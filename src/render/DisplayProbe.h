@@ -17,6 +17,7 @@ public:
         AskedInvisible, ///< SDL_VIDEODRIVER names only drivers that show nothing: the user's choice
         NoDisplay,      ///< SDL could start no driver, or only one that shows nothing
     };
+    /// The outcome and the driver it was seen with.
     struct Result {
         Outcome outcome = Outcome::NoDisplay;
         std::string driver; ///< the driver SDL picked (empty when none started)

@@ -17,6 +17,7 @@ struct Letterbox {
         glm::ivec2 origin{0}; ///< top-left corner
         glm::ivec2 size{1};   ///< at least one pixel each way
 
+        /// Same corner and size.
         bool operator==(const Rect&) const = default;
     };
 
