@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "edition/Edition.h"
+#include "engine/Random.h"
 
 namespace app {
 namespace {
@@ -57,6 +58,15 @@ double readSeconds(const std::string& text) {
     return value;
 }
 
+uint64_t readSeed(const std::string& text) {
+    uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        throw BadArgument("--seed: " + inQuotes(text) +
+                          " is not a seed (expected a whole number from 0 to 18446744073709551615)");
+    return value;
+}
+
 CommandLine::Result failure(const std::string& program, const std::string& message) {
     CommandLine::Result r;
     r.exitCode = 2;
@@ -96,8 +106,8 @@ CommandLine::Result parseStore(const std::vector<std::string>& before, const std
 CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, const std::string& program) {
     // `store` hands every later word to the store command untouched, so it is split off before the
     // options are read (its own --data-dir and its values such as "-0" are none of ours).
-    static const std::set<std::string> takesValue{"--size", "--data-dir", "--frames",   "--screenshot",
-                                                  "--at",   "--level",    "--settings", "--ads"};
+    static const std::set<std::string> takesValue{"--size",  "--data-dir", "--frames", "--screenshot", "--at",
+                                                  "--level", "--settings", "--ads",    "--seed"};
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--")
             break;
@@ -107,7 +117,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
     }
 
     RunOptions o;
-    std::string size, frames, at, level, dataDir, screenshot, settings;
+    std::string size, frames, at, level, dataDir, screenshot, settings, seed;
 
     CLI::App cli{"softserve: pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle "
                  "circles the cone; the stack finishes itself when its last turn is laid.",
@@ -116,7 +126,10 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
                          "Print the version and exit");
     auto* windowed = cli.add_flag("--windowed", o.windowed, "Run in a window (the default)");
     auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Run fullscreen (F11 or Alt+Enter switch)");
-    cli.add_option("--size", size, "Window or offscreen size in pixels, WIDTHxHEIGHT (default 540x1170)")
+    cli.add_option(
+           "--size", size,
+           "Window or offscreen size in pixels, WIDTHxHEIGHT (default: a window 9/10 of the display's height "
+           "at the shape of 540x1170; headless 540x1170)")
         ->type_name("WxH");
     cli.add_option("--data-dir", dataDir, "Folder of the save store (default $XDG_DATA_HOME/softserve)")
         ->type_name("DIR");
@@ -130,6 +143,11 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
     auto* headless =
         cli.add_flag("--headless", o.headless, "Render offscreen with no display (SDL offscreen driver)");
     cli.add_flag("--fixed-dt", o.fixedDt, "Step every frame by 1/60 s of game time, as fast as possible");
+    cli.add_option("--seed", seed,
+                   "Seed of the random generator, so a run repeats (default: from the system; with "
+                   "--fixed-dt " +
+                       std::to_string(engine::Random::fixedSeed) + ")")
+        ->type_name("N");
     cli.add_option("--frames", frames, "Stop after N frames")->type_name("N");
     auto* shot =
         cli.add_option("--screenshot", screenshot, "Write a PNG of the screen to FILE")->type_name("FILE");
@@ -167,6 +185,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
         }
         if (!at.empty())
             o.at = readSeconds(at);
+        if (!seed.empty())
+            o.seed = readSeed(seed);
         if (!level.empty()) {
             const auto n = wholeNumber(level, 1, 1'000'000);
             if (!n)
