@@ -15,6 +15,7 @@
 #include "engine/Sprite.h"
 #include "game/GameFlow.h"
 #include "game/ShopView.h"
+#include "game/config/SavedValues.h"
 
 namespace engine {
 class Camera;
@@ -270,11 +271,18 @@ public:
 
 private:
     platform::SaveStore& store() const;
+    config::SavedValues::Limits savedLimits() const;
+    /// Runs a save; a failure is logged and reported as false, never thrown (timed sequences go on).
+    bool guardedSave(const char* what, const std::function<void(platform::SaveStore&)>& save);
     void score();
+    void lightStar();
+    bool choiceOpen() const;
     void showMatchChoices(bool interactable);
     void lockLevelExits();
-    std::string edition(const char* key, const char* fallback) const;
+    void setUpgradeOffer(double price);
+    std::string edition(const char* key, const char* what) const;
     void refreshGemLabels(bool punch);
+    void punchLabel(engine::ui::Text& label);
     bool rewardedAdOnScreen() const;
     void reloadScene();
 
@@ -290,6 +298,7 @@ private:
     int _gemsInFlight = 0;
     bool _matchPanelShown = false;
     bool _galleryViewRunning = false;
+    bool _pickedUp = false;
     int _levelCone = -1;
     engine::Ref<engine::Node> _targetIceCream;
     engine::Ref<engine::Node> _targetCone;
