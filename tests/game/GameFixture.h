@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@
 #include "game/gameManager.h"
 #include "game/mysteryBox.h"
 #include "platform/CurrentSaveStore.h"
+#include "platform/SaveStoreError.h"
+#include "platform/SqliteSaveStore.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/haptics/iOSHapticController.h"
 #include "presentation/decoration.h"
@@ -98,6 +101,56 @@ struct GameHandles {
     engine::anim::Animator* boxAnimator = nullptr;
     FakeShop* shop = nullptr;
     std::vector<engine::anim::Animator*> customerAnimators;
+};
+
+/// A save store that refuses to save the keys it is told to (a full disk, say) and passes everything else to
+/// the store it wraps.
+class FailingStore final : public platform::SaveStore {
+public:
+    explicit FailingStore(std::unique_ptr<platform::SaveStore> inner) : _inner(std::move(inner)) {}
+    std::set<std::string> failing; ///< keys whose saves throw a storage error
+
+    using SaveStore::save;
+    void transaction(const std::function<void()>& body) override { _inner->transaction(body); }
+    bool exists(const std::string& key) const override { return _inner->exists(key); }
+    void save(const std::string& key, const std::string& value) override {
+        check(key), _inner->save(key, value);
+    }
+    void save(const std::string& key, int value) override { check(key), _inner->save(key, value); }
+    void save(const std::string& key, double value) override { check(key), _inner->save(key, value); }
+    void save(const std::string& key, bool value) override { check(key), _inner->save(key, value); }
+    void saveIntList(const std::string& key, const std::vector<int>& values) override {
+        check(key), _inner->saveIntList(key, values);
+    }
+    void saveImage(const std::string& key, const engine::RgbaImage& image) override {
+        check(key), _inner->saveImage(key, image);
+    }
+    void saveImageAsync(const std::string& key, engine::RgbaImage image, Alongside alongside,
+                        ImageSaved done) override {
+        check(key), _inner->saveImageAsync(key, std::move(image), std::move(alongside), std::move(done));
+    }
+    void poll() override { _inner->poll(); }
+    size_t pendingImageSaves() const override { return _inner->pendingImageSaves(); }
+    void flush() override { _inner->flush(); }
+    std::string loadString(const std::string& key) const override { return _inner->loadString(key); }
+    int loadInt(const std::string& key) const override { return _inner->loadInt(key); }
+    double loadDouble(const std::string& key) const override { return _inner->loadDouble(key); }
+    bool loadBool(const std::string& key) const override { return _inner->loadBool(key); }
+    std::vector<int> loadIntList(const std::string& key) const override { return _inner->loadIntList(key); }
+    engine::RgbaImage loadImage(const std::string& key) const override { return _inner->loadImage(key); }
+    void deleteKey(const std::string& key) override { check(key), _inner->deleteKey(key); }
+    std::vector<std::string> keys() const override { return _inner->keys(); }
+    std::optional<platform::SaveValueType> typeOf(const std::string& key) const override {
+        return _inner->typeOf(key);
+    }
+
+private:
+    void check(const std::string& key) const {
+        if (failing.count(key))
+            throw platform::SaveStoreError(key, "cannot save \"" + key + "\": the disk is full",
+                                           platform::SaveStoreError::Kind::Storage);
+    }
+    std::unique_ptr<platform::SaveStore> _inner;
 };
 
 /// Options of the scene the factory builds.
@@ -165,6 +218,16 @@ protected:
         game::GalleryPhotos::forgetPending();
         ServicesFixture::restart();
         h = GameHandles{};
+    }
+
+    /// Puts a store that fails to save the given keys in place of the fixture's store (before load()).
+    FailingStore& useFailingStore(std::set<std::string> keys) {
+        auto failing = std::make_unique<FailingStore>(platform::SqliteSaveStore::openInMemory());
+        failing->failing = std::move(keys);
+        FailingStore& ref = *failing;
+        store = std::move(failing);
+        platform::CurrentSaveStore::set(std::shared_ptr<platform::SaveStore>(store.get(), [](auto*) {}));
+        return ref;
     }
 
     /// Commits the pictures the store saved in the background, as the frame loop does.
