@@ -240,6 +240,8 @@ public:
     void playMysteryBoxAnimation();
     /// Asked by the box before each gem burst: true (and counted) while a burst is owed.
     bool takeMysteryBoxBurst();
+    /// Bursts the box for every pay-out that has not burst yet (the panel is being left).
+    void settleMysteryBox();
     /// A burst of `count` gems starts flying: the balance takes them now and is saved, so none is lost to
     /// a reload; the labels count up as they arrive.
     void creditFlyingGems(int count);
@@ -284,6 +286,7 @@ private:
     void refreshGemLabels(bool punch);
     void punchLabel(engine::ui::Text& label);
     bool rewardedAdOnScreen() const;
+    int burstsOwed() const;
     void reloadScene();
 
     bool doPourHaptic = false;                   // a tap is held

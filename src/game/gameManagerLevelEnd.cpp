@@ -105,6 +105,7 @@ void gameManager::showMatchPanel() {
         return;
     }
     _matchPanelShown = true;
+    settleMysteryBox();
     setShown(mysteryBoxPanel, false);
     setShown(gamePanel, false);
     setShown(matchPanel, true);

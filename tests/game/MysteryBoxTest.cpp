@@ -149,6 +149,17 @@ TEST_F(MysteryBox, GemsInTheAirAtAReloadAreKept) {
     EXPECT_EQ(gm().gemLabel[0]->text, std::to_string(reward));
 }
 
+TEST_F(MysteryBox, LeavingBeforeTheOpeningAnimationBurstsStillPays) {
+    toBoxPanel(4);
+    play(0.6);
+    gm().playMysteryBoxAnimation();
+    frame();
+    gm().showMatchPanel(); // "next" right away: the hidden panel stops the animation
+    EXPECT_GE(h.box->reward(), 20);
+    play(3.0);
+    EXPECT_EQ(store->loadDouble(SaveKeys::gem), double(h.box->reward()));
+}
+
 TEST_F(MysteryBox, TheRewardedAdOpensTheBox) {
     toBoxPanel(4);
     play(0.6);
