@@ -27,6 +27,8 @@
 #include "render/Renderer.h"
 #include "render/Window.h"
 
+#include "OffscreenGpu.h"
+
 #include "GalleryStores.h"
 
 namespace {
@@ -152,24 +154,7 @@ struct PhotoScene {
     }
 };
 
-struct Gpu {
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::Renderer> renderer;
-    static Gpu& get() {
-        static Gpu g = [] {
-            Gpu x;
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            render::WindowOptions o;
-            o.headless = true;
-            o.width = 1080;
-            o.height = 1920;
-            x.window = std::make_unique<render::Window>(o);
-            x.renderer = std::make_unique<render::Renderer>(*x.window);
-            return x;
-        }();
-        return g;
-    }
-};
+using benchgpu::Gpu;
 
 /// Taking a gallery photo as the decoration sequence does: the frame that renders and reads back the
 /// picture and hands it to the store, then the frames whose polls commit it. The time is the photo
