@@ -171,6 +171,8 @@ TEST_F(Gallery, ConfiguredAndGeneratedEntriesSaveTheirExactKeys) {
     scene.requestReload();
     frames(2);
     ASSERT_TRUE(gm().proceduralLvl);
+    for (const auto& cone : gm().cones)
+        cone->setActive(false); // no cone shown at the photo: the level's cone is saved all the same
     gm().TakeScreenShot(5);
     store->flush();
     EXPECT_EQ(entryKeys(1),
