@@ -1,10 +1,12 @@
 #include "app/OptionTable.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/OptionValue.h"
 #include "content/scenes/sandbox/SandboxScene.h"
 #include "edition/Edition.h"
+#include "engine/Random.h"
 #include "platform/DataDir.h"
 
 namespace app {
@@ -62,8 +64,10 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .excludes = {"--windowed"}},
         {.name = "--size",
          .valueName = "WxH",
-         .defaultText = "540x1170",
-         .help = "Window size, or the picture size when headless, in pixels (each 16 to 16384).",
+         .defaultText = "a window nine tenths of the display's usable height at the shape of 540x1170, "
+                        "centred; headless 540x1170",
+         .help = "Window size, or the picture size when headless, in pixels (each 16 to 16384); a window "
+                 "larger than the display shrinks to fit at its shape.",
          .read = readSize},
         {.name = "--headless",
          .help = "Draw offscreen with no display (SDL's offscreen driver, EGL). It needs an end: --frames, "
@@ -74,6 +78,11 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .help = "Step every frame by 1/60 s of game time, so the same inputs give the same result; headless "
                  "runs go as fast as they can.",
          .read = V::flag(&RunOptions::fixedDt)},
+        {.name = "--seed",
+         .valueName = "N",
+         .defaultText = "from the system; with --fixed-dt " + std::to_string(engine::Random::fixedSeed),
+         .help = "Seed of the random generator, so that a run repeats; the log names the seed of every run.",
+         .read = V::whole<uint64_t>(&RunOptions::seed, 0, UINT64_MAX, "a seed")},
         {.name = "--frames",
          .valueName = "N",
          .defaultText = "no limit",

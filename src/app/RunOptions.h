@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ struct RunOptions {
     std::string ads;                  ///< --ads ok|nofill|fail|slow; empty keeps the settings' fill
     bool headless = false;            ///< --headless: offscreen context, no display needed
     bool fixedDt = false;             ///< --fixed-dt: every frame is 1/60 s of game time
+    std::optional<uint64_t> seed;     ///< --seed N: the random generator's seed (see app::StartSeed)
     std::optional<long> frames;       ///< --frames N: stop after N frames
     std::filesystem::path screenshot; ///< --screenshot FILE
     std::optional<double> at;         ///< --at SECONDS: game time at which the screenshot is taken

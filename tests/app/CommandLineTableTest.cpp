@@ -264,6 +264,8 @@ const Row rows[] = {
      "%P: --at 2.5 lies after the last of the 60 frames (1 s at --fixed-dt)"},
     {Only::Global, "sandbox --level 0", 2,
      "%P: --level: '0' is not a level (expected a whole number from 1 to 1000000)"},
+    {Only::Global, "--seed -1", 2,
+     "%P: --seed: '-1' is not a seed (expected a whole number from 0 to 18446744073709551615)"},
     {Only::Global, "--ads maybe", 2,
      "%P: --ads: 'maybe' is not a choice (expected ok, nofill, fail or slow)"},
 

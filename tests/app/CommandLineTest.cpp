@@ -59,6 +59,9 @@ TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndAClearMessage) {
         {"--headless --fixed-dt --frames 60 --screenshot a.png --at 2",
          "lies after the last of the 60 frames"},
         {"sandbox --level 0", "--level: '0' is not a level"},
+        {"--seed -1", "--seed: '-1' is not a seed"},
+        {"--seed 18446744073709551616", "is not a seed"},
+        {"--seed 0x10", "is not a seed"},
         {"--autoplay", "--autoplay"},
         {"--frames 5 store dump", "not of the store tool"},
     };
@@ -96,6 +99,11 @@ TEST(CommandLine, ReadsRunOptionsBeforeAndAfterTheSandboxWord) {
     EXPECT_EQ(plain.options->width, 540);
     EXPECT_EQ(plain.options->height, 1170);
     EXPECT_FALSE(plain.options->headless);
+    EXPECT_FALSE(plain.options->seed);
+
+    const auto seeded = parse("--seed 18446744073709551615 --headless --frames 1");
+    ASSERT_TRUE(seeded.options) << seeded.err;
+    EXPECT_EQ(seeded.options->seed, 18446744073709551615ull);
 }
 
 TEST(CommandLine, HandsEveryWordAfterStoreToTheStoreCommand) {

@@ -79,7 +79,7 @@ protected:
         for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
             image->color = engine::Color(float(i % 30) / 30.f, 0.4f, 0.8f);
             r->renderFrame(scene);
-            rec.capture(r->screenSize(), dt);
+            rec.capture(r->drawableSize(), dt);
             r->present();
         }
     }
@@ -108,7 +108,7 @@ TEST_F(VideoRecorderTest, ThreeSecondsDecodeToTheScreenSizeAndNinetyFrames) {
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::filesystem::path>{res.file})
         << "no temporary file is left";
     const Probe p = probe(res.file);
-    const glm::ivec2 size = render::VideoRecorder::outputSize(r->screenSize());
+    const glm::ivec2 size = render::VideoRecorder::outputSize(r->drawableSize());
     EXPECT_EQ(p.width, size.x);
     EXPECT_EQ(p.height, size.y);
     // 30 pictures a second of real time; a loaded machine may drop a few rather than stall the game.
@@ -124,7 +124,7 @@ TEST_F(VideoRecorderTest, StopsByItselfAtTheLimit) {
     // Long frames of 0.5 s reach the limit after 120 of them; each leaves gaps that count as dropped.
     for (int i = 0; i < 130 && rec.recording(); ++i) {
         r->renderFrame(scene);
-        rec.capture(r->screenSize(), 0.5);
+        rec.capture(r->drawableSize(), 0.5);
         r->present();
     }
     EXPECT_FALSE(rec.recording());
