@@ -95,17 +95,19 @@ TEST(ServingLayout, ThePhotoCamerasAreOffSeeTheirLayersAndFrameTheWholeIceCream)
         engine::Camera* camera;
         engine::Vec3 spot;
         uint32_t mask;
+        float top; ///< the highest point that must show
     };
-    for (const Case& c : {Case{h.targetCam, ServingLayout::targetSpot, ServingLayout::targetMask()},
-                          Case{h.galleryCam, ServingLayout::servingSpot, ServingLayout::galleryMask()}}) {
+    for (const Case& c : {Case{h.targetCam, ServingLayout::targetSpot, ServingLayout::targetMask(),
+                               ServingLayout::tallestStack},
+                          Case{h.galleryCam, ServingLayout::servingSpot, ServingLayout::galleryMask(),
+                               ServingLayout::tallestStack + 0.8f}}) {
         EXPECT_FALSE(c.camera->enabled()) << "the frame never draws it to the screen";
         EXPECT_EQ(c.camera->cullingMask, c.mask);
         const glm::mat4 vp = c.camera->projectionMatrix(1.f) * c.camera->viewMatrix();
-        // The cone's tip, the rim's edge, the widest stack and a decoration on the tallest: all in the
-        // square.
+        // The cone's tip, the rim's edge, the widest stack and the top: all in the square.
         for (const engine::Vec3 p :
              {engine::Vec3(0.f, ServingLayout::counterTop + 0.33f, 0.f), engine::Vec3(1.9f, 0.f, 0.f),
-              engine::Vec3(-1.9f, 1.f, 0.f), engine::Vec3(0.f, ServingLayout::tallestStack + 0.8f, 0.f)}) {
+              engine::Vec3(-1.9f, 1.f, 0.f), engine::Vec3(0.f, c.top, 0.f)}) {
             const glm::vec4 clip = vp * glm::vec4(c.spot + p, 1.f);
             EXPECT_LT(std::abs(clip.x / clip.w), 0.95f);
             EXPECT_LT(std::abs(clip.y / clip.w), 0.95f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -72,12 +73,29 @@ protected:
         camera->node().setRotation(engine::vec::fromTo(engine::vec::forward, target - eye));
     }
 
-    /// Draws the scene and its UI at 1080 x 1920 and keeps the picture under `name`.
-    engine::RgbaImage shoot(const std::string& name) {
+    /// Draws the scene and its UI at 1080 x 1920.
+    engine::RgbaImage picture() {
         auto target = std::make_shared<engine::RenderTexture>(kWidth, kHeight);
         renderer->renderScene(scene, *camera, target.get());
         renderer->renderUi(scene, target.get());
-        engine::RgbaImage img = renderer->readPixels(*target);
+        return renderer->readPixels(*target);
+    }
+
+    /// Share of the pixels that differ between two pictures by more than `tolerance` in a channel.
+    static float changed(const engine::RgbaImage& a, const engine::RgbaImage& b, int tolerance = 24) {
+        size_t n = 0;
+        for (size_t i = 0; i + 3 < a.bytes().size(); i += 4)
+            for (size_t k = 0; k < 3; ++k)
+                if (std::abs(int(a.bytes()[i + k]) - int(b.bytes()[i + k])) > tolerance) {
+                    ++n;
+                    break;
+                }
+        return float(n) / float(a.bytes().size() / 4);
+    }
+
+    /// Draws the scene and its UI at 1080 x 1920 and keeps the picture under `name`.
+    engine::RgbaImage shoot(const std::string& name) {
+        engine::RgbaImage img = picture();
         const auto dir = std::filesystem::path(SOFTSERVE_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(dir);
         platform::PngCodec::writeFile(dir / name, img);

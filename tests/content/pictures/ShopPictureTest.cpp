@@ -42,10 +42,15 @@ protected:
 
 } // namespace
 
-// The shop with every upgrade bought.
+// The shop with every upgrade bought; each upgrade on its own changes a good part of the picture.
 TEST_F(ShopPictures, EveryUpgradeDressesTheShop) {
     const auto upgrades = shop(0, 4);
     const engine::RgbaImage bare = shoot("shop-bare.png");
+    for (size_t i = 0; i < upgrades.bgElements.size(); ++i) {
+        upgrades.bgElements[i]->setActive(true);
+        EXPECT_GT(changed(bare, picture()), 0.004f) << upgrades.names[i] << " hardly shows";
+        upgrades.bgElements[i]->setActive(false);
+    }
     for (engine::Node* piece : upgrades.bgElements)
         piece->setActive(true);
     run(0.05f);
