@@ -177,8 +177,8 @@ std::vector<Design> makeAll() {
         d.name = "Diamond Cone";
         d.body = Body::Faceted;
         d.cells = 12;
-        d.bodyColor = hex("#E4F1FF");
-        d.rimColor = hex("#CFE4FF");
+        d.bodyColor = hex("#D2EAFF");
+        d.rimColor = hex("#B6DAFF");
         d.rim = Rim::Thin;
         d.gloss = 0.95f;
         d.topping = Topping::Glitter;

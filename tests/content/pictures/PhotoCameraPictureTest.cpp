@@ -15,15 +15,15 @@ namespace {
 
 class PhotoPictures : public picturetest::PictureTest {
 protected:
-    /// The camera's 1024 x 1024 picture, as the controller takes it.
-    engine::RgbaImage photo(engine::Camera& cam, const std::string& name) {
+    /// The camera's 1024 x 1024 picture, as the controller takes it (kept in docs/ when `keep`).
+    engine::RgbaImage photo(engine::Camera& cam, const std::string& name, bool keep) {
         auto target = std::make_shared<engine::RenderTexture>(1024, 1024);
         renderer->renderScene(scene, cam, target.get());
         engine::RgbaImage img = renderer->readPixels(*target);
         const auto dir = std::filesystem::path(SOFTSERVE_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(dir);
         platform::PngCodec::writeFile(dir / name, img);
-        if (const char* docs = std::getenv("SOFTSERVE_DOC_PICTURES"))
+        if (const char* docs = std::getenv("SOFTSERVE_DOC_PICTURES"); docs && keep)
             platform::PngCodec::writeFile(std::filesystem::path(docs) / name, img);
         return img;
     }
@@ -69,7 +69,7 @@ TEST_F(PhotoPictures, TheTargetAndGalleryCamerasFrameTheWholeIceCream) {
     run(2.f);
     for (auto [cam, name] : {std::pair{layout.targetCam, "target-photo.png"},
                              std::pair{layout.galleryCam, "gallery-photo.png"}}) {
-        const engine::RgbaImage img = photo(*cam, name);
+        const engine::RgbaImage img = photo(*cam, name, cam == layout.galleryCam);
         EXPECT_GT(borderBackground(img, cam->backgroundColor, 24), 0.97f)
             << name << ": something is cut at the edge";
         // The middle of the picture is the ice cream.

@@ -93,13 +93,14 @@ protected:
         return float(n) / float(a.bytes().size() / 4);
     }
 
-    /// Draws the scene and its UI at 1080 x 1920 and keeps the picture under `name`.
-    engine::RgbaImage shoot(const std::string& name) {
+    /// Draws the scene and its UI at 1080 x 1920 and keeps the picture under `name` in the build folder,
+    /// and in SOFTSERVE_DOC_PICTURES too when `keep`.
+    engine::RgbaImage shoot(const std::string& name, bool keep = true) {
         engine::RgbaImage img = picture();
         const auto dir = std::filesystem::path(SOFTSERVE_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(dir);
         platform::PngCodec::writeFile(dir / name, img);
-        if (const char* docs = std::getenv("SOFTSERVE_DOC_PICTURES"))
+        if (const char* docs = std::getenv("SOFTSERVE_DOC_PICTURES"); docs && keep)
             platform::PngCodec::writeFile(std::filesystem::path(docs) / name, img);
         return img;
     }

@@ -45,7 +45,7 @@ protected:
 // The shop with every upgrade bought; each upgrade on its own changes a good part of the picture.
 TEST_F(ShopPictures, EveryUpgradeDressesTheShop) {
     const auto upgrades = shop(0, 4);
-    const engine::RgbaImage bare = shoot("shop-bare.png");
+    const engine::RgbaImage bare = shoot("shop-bare.png", false);
     for (size_t i = 0; i < upgrades.bgElements.size(); ++i) {
         upgrades.bgElements[i]->setActive(true);
         EXPECT_GT(changed(bare, picture()), 0.004f) << upgrades.names[i] << " hardly shows";
@@ -69,7 +69,7 @@ TEST_F(ShopPictures, EffectsCelebrateOverTheShop) {
     star.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.9f}, {160.f, 160.f});
     content::SceneEffects::uiStarBurst(scene, star, 160.f);
     run(0.05f);
-    const engine::RgbaImage before = shoot("effects-before.png");
+    const engine::RgbaImage before = shoot("effects-before.png", false);
     fx.levelCompletedFx->setActive(true);
     fx.moneyFxs[0]->setActive(true);
     fx.moneyFxs[1]->setActive(true);
