@@ -251,24 +251,15 @@ Node& SceneEffects::uiConfetti(engine::Scene& s, Node& parent) {
     Node& n = s.createNode("unlockConfetti", &parent);
     n.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.5f}, {20.f, 20.f});
     auto& e = n.addComponent<ParticleEmitter>();
-    e.sprite = EffectArt::confetti();
-    e.bursts = {{0.f, 80}};
-    e.duration = 0.5f;
-    e.direction = {0.f, 1.f, 0.f};
+    // The world confetti in canvas units: a wider fan, faster, heavier and bigger.
+    confetti(e, 80, {0.f, 1.f, 0.f}, 1400.f);
     e.spread = 70.f;
-    e.speedMin = 700.f;
-    e.speedMax = 1400.f;
     e.gravity = {0.f, -2200.f, 0.f};
     e.drag = 1.2f;
     e.lifetimeMin = 1.8f;
     e.lifetimeMax = 2.6f;
     e.sizeMin = 18.f;
     e.sizeMax = 30.f;
-    e.rotationMax = 360.f;
-    e.spinMin = -540.f;
-    e.spinMax = 540.f;
-    e.startColors = party();
-    e.colorOverLife = fadeOut(0.8f);
     n.setActive(false);
     return n;
 }

@@ -206,15 +206,23 @@ void plants(Kit& k, Node& root) {
     k.piece(right, "cactus", cactus, green, {0.f, -0.35f, 0.f});
 }
 
+/// A picture `w` x `h` in a frame of bars `bar` wide, hung on the wall at `at`.
+void framedPicture(Kit& k, Node& root, const std::string& name, Vec2 size, float bar, const char* wood,
+                   Vec3 at, const std::shared_ptr<engine::Texture>& art, float gloss) {
+    const auto mesh = MeshBank::get("shop.frame" + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                        ":" + std::to_string(bar),
+                                    [=] {
+                                        MeshBuilder mb;
+                                        frame(mb, size.x, size.y, bar, bar * 0.85f, v4("#FFFFFF"));
+                                        return mb.build();
+                                    });
+    Node& f = k.piece(root, name + "Frame", mesh, paint(wood, 0.35f), at);
+    k.piece(f, name + "Picture", quad(size.x, size.y), pictureOf(art, gloss), {0.f, 0.f, -0.02f});
+}
+
 void poster(Kit& k, Node& root) {
     static const auto art = painted(posterArt());
-    const auto mesh = MeshBank::get("shop.posterFrame", [] {
-        MeshBuilder mb;
-        frame(mb, 1.7f, 2.15f, 0.12f, 0.1f, v4("#FFFFFF"));
-        return mb.build();
-    });
-    Node& f = k.piece(root, "posterFrame", mesh, paint("#E8B26A", 0.4f), {-3.45f, 5.1f, 8.65f});
-    k.piece(f, "posterArt", quad(1.7f, 2.15f), pictureOf(art), {0.f, 0.f, -0.02f});
+    framedPicture(k, root, "poster", {1.7f, 2.15f}, 0.12f, "#E8B26A", {-3.45f, 5.1f, 8.65f}, art, 0.1f);
 }
 
 void bunting(Kit& k, Node& root) {
@@ -240,13 +248,7 @@ void bunting(Kit& k, Node& root) {
 
 void chalkMenu(Kit& k, Node& root) {
     static const auto art = painted(chalkArt());
-    const auto mesh = MeshBank::get("shop.menuFrame", [] {
-        MeshBuilder mb;
-        frame(mb, 1.75f, 2.3f, 0.14f, 0.12f, v4("#FFFFFF"));
-        return mb.build();
-    });
-    Node& f = k.piece(root, "menuFrame", mesh, paint("#B07A4A", 0.3f), {3.45f, 4.95f, 8.65f});
-    k.piece(f, "menuBoard", quad(1.75f, 2.3f), pictureOf(art, 0.05f), {0.f, 0.f, -0.02f});
+    framedPicture(k, root, "menu", {1.75f, 2.3f}, 0.14f, "#B07A4A", {3.45f, 4.95f, 8.65f}, art, 0.05f);
 }
 
 void lamps(Kit& k, Node& root) {

@@ -20,11 +20,7 @@ protected:
         auto target = std::make_shared<engine::RenderTexture>(1024, 1024);
         renderer->renderScene(scene, cam, target.get());
         engine::RgbaImage img = renderer->readPixels(*target);
-        const auto dir = std::filesystem::path(SOFTSERVE_BINARY_DIR) / "pictures";
-        std::filesystem::create_directories(dir);
-        platform::PngCodec::writeFile(dir / name, img);
-        if (const char* docs = std::getenv("SOFTSERVE_DOC_PICTURES"); docs && keep)
-            platform::PngCodec::writeFile(std::filesystem::path(docs) / name, img);
+        keepPicture(img, name, keep);
         return img;
     }
 

@@ -16,50 +16,24 @@
 #include "engine/RgbaImage.h"
 #include "engine/Scene.h"
 #include "platform/PngCodec.h"
+#include "render/RenderFixture.h"
 #include "render/Renderer.h"
-#include "render/Window.h"
 
 namespace picturetest {
-
-/// One offscreen 1080 x 1920 window and renderer for the whole program (GL contexts are slow to make).
-struct Gpu {
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::Renderer> renderer;
-    std::string error;
-
-    static Gpu& get() {
-        static Gpu gpu = [] {
-            Gpu g;
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            try {
-                render::WindowOptions o;
-                o.headless = true;
-                o.width = 1080;
-                o.height = 1920;
-                g.window = std::make_unique<render::Window>(o);
-                g.renderer = std::make_unique<render::Renderer>(*g.window);
-            } catch (const std::exception& e) {
-                g.error = e.what();
-            }
-            return g;
-        }();
-        return gpu;
-    }
-};
 
 /// A portrait picture of props: the shop's light and render settings, a camera of the test's choosing,
 /// and a shot that is written to the build folder's pictures (and to SOFTSERVE_DOC_PICTURES when set,
 /// where docs/ keeps them).
-class PictureTest : public ::testing::Test {
+class PictureTest : public rendertest::RenderTest {
 protected:
     static constexpr int kWidth = 1080;
     static constexpr int kHeight = 1920;
 
     void SetUp() override {
-        Gpu& g = Gpu::get();
-        ASSERT_TRUE(g.renderer) << "no offscreen GL context (SDL_VIDEODRIVER=offscreen, EGL/Mesa): "
-                                << g.error;
-        renderer = g.renderer.get();
+        rendertest::RenderTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        renderer = r;
         scene.screen().setSize({float(kWidth), float(kHeight)});
         camera = content::ShopLook::build(scene, -3.45f).camera;
         settings = scene.find("renderSettings")->getComponent<engine::RenderSettings>();
@@ -93,15 +67,21 @@ protected:
         return float(n) / float(a.bytes().size() / 4);
     }
 
-    /// Draws the scene and its UI at 1080 x 1920 and keeps the picture under `name` in the build folder,
-    /// and in SOFTSERVE_DOC_PICTURES too when `keep`.
-    engine::RgbaImage shoot(const std::string& name, bool keep = true) {
-        engine::RgbaImage img = picture();
+    /// Writes a picture under `name` to the build folder's pictures, and to SOFTSERVE_DOC_PICTURES too
+    /// (where docs/ keeps them) when `keep`.
+    static void keepPicture(const engine::RgbaImage& img, const std::string& name, bool keep) {
         const auto dir = std::filesystem::path(SOFTSERVE_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(dir);
         platform::PngCodec::writeFile(dir / name, img);
         if (const char* docs = std::getenv("SOFTSERVE_DOC_PICTURES"); docs && keep)
             platform::PngCodec::writeFile(std::filesystem::path(docs) / name, img);
+    }
+
+    /// Draws the scene and its UI at 1080 x 1920 and keeps the picture under `name` (in docs/ too when
+    /// `keep`).
+    engine::RgbaImage shoot(const std::string& name, bool keep = true) {
+        engine::RgbaImage img = picture();
+        keepPicture(img, name, keep);
         return img;
     }
 
