@@ -53,14 +53,7 @@ TEST_F(CustomerPictures, TheFiguresStandSideBySide) {
 
 // A customer at the counter at the moment its hand takes the cone, in the shop.
 TEST_F(CustomerPictures, TheCustomerTakesTheCone) {
-    const auto cfg =
-        game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src/content/config");
-    content::ShopBackdrop::build(scene, ServingLayout::counterTop);
-    ServingLayout::build(scene);
-    const auto cones = content::ConeLineup::build(scene, ServingLayout::coneSettings());
-    cones.cones[20]->setActive(true);
-    const auto targets = content::TargetIceCreams::build(scene, cfg, {});
-    scene.instantiate(*targets.iceCreams[6], Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f));
+    buildShop(20, 7);
     int taken = 0;
     content::CustomerFigures::Settings cs;
     cs.onPickup = [&](engine::Node&) { ++taken; };

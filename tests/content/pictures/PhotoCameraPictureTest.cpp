@@ -48,8 +48,6 @@ protected:
 // and, at the serving spot, the decorated ice cream on its cone in front of the shop. Each shows the
 // whole ice cream, cone and decoration inside its square, with nothing of the shop behind.
 TEST_F(PhotoPictures, TheTargetAndGalleryCamerasFrameTheWholeIceCream) {
-    const auto cfg =
-        game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src/content/config");
     content::ShopBackdrop::build(scene, ServingLayout::counterTop);
     const auto layout = ServingLayout::build(scene);
     const auto cones = content::ConeLineup::build(scene, ServingLayout::coneSettings());

@@ -8,13 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include "content/props/ConeLineup.h"
+#include "content/props/DispenserRig.h"
+#include "content/props/MachineBody.h"
+#include "content/props/ServingLayout.h"
+#include "content/props/ShopBackdrop.h"
 #include "content/props/ShopLook.h"
+#include "content/props/TargetIceCreams.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/RenderSettings.h"
 #include "engine/RenderTexture.h"
 #include "engine/RgbaImage.h"
 #include "engine/Scene.h"
+#include "game/config/GameConfig.h"
 #include "platform/PngCodec.h"
 #include "render/RenderFixture.h"
 #include "render/Renderer.h"
@@ -85,12 +92,33 @@ protected:
         return img;
     }
 
+    /// The shop as the game shows it: backdrop, machine, the cone holder, and cone `cone` at the serving
+    /// spot with the target ice cream of configured level `level` on it.
+    void buildShop(int cone, int level) {
+        using content::ServingLayout;
+        content::ShopBackdrop::build(scene, ServingLayout::counterTop);
+        content::DispenserRig::Settings rs;
+        rs.radii = &cfg.iceCreamOf(cfg.levels.levelData[size_t(level - 1)]).stackRadii;
+        rs.flavorTable = &cfg.flavors;
+        rs.height = ServingLayout::nozzleHeight;
+        const auto rig = content::DispenserRig::build(scene, rs);
+        content::MachineBody::build(scene, rig, ServingLayout::nozzleHeight);
+        ServingLayout::build(scene);
+        const auto cones = content::ConeLineup::build(scene, ServingLayout::coneSettings());
+        cones.cones[size_t(cone)]->setActive(true);
+        const auto targets = content::TargetIceCreams::build(scene, cfg, {});
+        scene.instantiate(*targets.iceCreams[size_t(level - 1)], engine::Vec3(0.f),
+                          engine::Quat(1.f, 0.f, 0.f, 0.f));
+    }
+
     /// Steps the scene `seconds` of game time at 60 frames a second.
     void run(float seconds) {
         for (int i = 0; i < int(seconds * 60.f + 0.5f); ++i)
             scene.step(1.f / 60.f);
     }
 
+    game::config::GameConfig cfg =
+        game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src/content/config");
     engine::Scene scene;
     render::Renderer* renderer = nullptr;
     engine::Camera* camera = nullptr;
