@@ -61,6 +61,7 @@ TEST_F(Decorations, EveryKnownNameHasADecorationRootWithInactivePiecesAndEveryTy
         const engine::Node& root = *h.decorations[i];
         EXPECT_TRUE(root.isTemplate());
         EXPECT_EQ(h.byName(names[i]), &root);
+        EXPECT_EQ(root.name(), names[i]) << "the controller finds a type's decoration by its name";
         EXPECT_NE(root.getComponent<presentation::decoration>(), nullptr) << names[i];
         EXPECT_NE(root.getComponent<content::DecorationFit>(), nullptr) << names[i];
         ASSERT_GE(root.childCount(), 1) << names[i];
