@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/kit/CreamProfile.h"
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "cream/CreamParticle.h"
@@ -24,6 +25,8 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
     auto& skin = h.strandTemplate->addComponent<cream::CreamSkin>();
     skin.setEnabled(settings.skins);
     skin.longitudinalResolution = settings.longitudinalResolution;
+    if (settings.fluted)
+        CreamProfile::applyTo(skin);
     h.strandTemplate->addComponent<engine::MeshFilter>();
     h.strandTemplate->addComponent<engine::MeshRenderer>();
 
@@ -60,9 +63,7 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
     d.creamRenderer = h.renderer;
     d.creamMachineScript = h.machine;
     d._flavorConfig = settings.flavorTable;
-    d.flavorMat = std::make_shared<engine::Material>("cream");
-    d.flavorMat->setColor("_Color1", engine::Color::white());
-    d.flavorMat->setColor("_Color2", engine::Color::white());
+    d.flavorMat = CreamProfile::material(engine::Color::white(), engine::Color::white());
     d.allowRotation = settings.allowRotation;
     d.height = settings.height;
     d.thickness = settings.thickness;

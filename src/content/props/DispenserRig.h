@@ -47,6 +47,9 @@ public:
         bool allowRotation = false;   ///< the nozzle waits for the first landing
         bool followDispenser = true;  ///< particles turn with the stream
         bool skins = true;            ///< strands rebuild their tube meshes
+        /// Strands drawn with the star nozzle's fluted cross-section (content::CreamProfile); false
+        /// draws round tubes of the skin's `sides`.
+        bool fluted = true;
     };
 
     /// One tap: the pivot the dispenser tilts and its handle.

@@ -53,6 +53,9 @@ SandboxScene::SandboxScene(game::config::GameConfig config, game::config::String
     setup.height = kNozzleHeight;
     setup.thickness = kCreamThickness;
     setup.longitudinalResolution = kRingSpacing;
+    // The nozzle turns from the first press: the first cream lands as the start of the first turn, not
+    // in a heap under a waiting nozzle.
+    setup.allowRotation = true;
     _pour = std::make_unique<cream::PourHarness>(setup);
     // Strands draw no blob of their own: the cone's contact shadow lies under the whole ice cream.
     if (auto* r = _pour->strandTemplate().getComponent<engine::MeshRenderer>())
