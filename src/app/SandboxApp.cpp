@@ -56,6 +56,7 @@ void printSummary(std::ostream& out, content::SandboxScene& sandbox, int64_t fra
     out << "  portions per slot: " << r.portions[0] << " " << r.portions[1] << " " << r.portions[2] << "\n";
     out << "  strands: " << r.strands << "\n";
     out << "  particles: " << r.particles << " (" << r.restingParticles << " landed)\n";
+    out << "  strand joins: " << r.joins << "\n";
     out << "  frames: " << frames << ", game time " << std::fixed << std::setprecision(2) << gameTime
         << " s\n";
     out.unsetf(std::ios::fixed);

@@ -254,7 +254,9 @@ void CreamDispenser::updateCreamStrand() {
     curFlavorMat->setColor("_Color1", color1);
     curFlavorMat->setColor("_Color2", color2);
 
-    // 3. The strand.
+    // 3. The strand. A change of the pair while cream flows continues the strand before it.
+    if (bridgeTapChanges && _isPouring)
+        armStrandBridge();
     CreateCreamStrand();
 
     // 4. Tap visuals.
@@ -302,6 +304,7 @@ void CreamDispenser::CreateCreamStrand() {
             if (auto* p = copy.getComponent<CreamParticle>()) {
                 p->dispenser = this;
                 strands.back().Particles.emplace_back(p);
+                ++_strandJoins;
             }
             _attachStrand = false;
         }

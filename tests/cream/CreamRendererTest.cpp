@@ -98,7 +98,8 @@ TEST(CreamRenderer, DestroyedSkinKeepsThePairingOfTheOthers) {
     ASSERT_TRUE(skins[2]);
     EXPECT_EQ(skins[0]->particles, positionsOf(d.strands[0]));
     EXPECT_EQ(skins[2]->particles, positionsOf(d.strands[2]));
-    EXPECT_EQ(skins[2]->particles.size(), 4u);
+    // Its four particles after the copy of the last one before it, where it joins on.
+    EXPECT_EQ(skins[2]->particles.size(), 1u + 4u);
 }
 
 } // namespace

@@ -65,6 +65,7 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
     d._flavorConfig = settings.flavorTable;
     d.flavorMat = CreamProfile::material(engine::Color::white(), engine::Color::white());
     d.allowRotation = settings.allowRotation;
+    d.bridgeTapChanges = settings.joinStrands;
     d.height = settings.height;
     d.thickness = settings.thickness;
     d.rotationSpeed = settings.rotationSpeed;

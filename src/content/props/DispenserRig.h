@@ -50,6 +50,9 @@ public:
         /// Strands drawn with the star nozzle's fluted cross-section (content::CreamProfile); false
         /// draws round tubes of the skin's `sides`.
         bool fluted = true;
+        /// A change of the held taps while cream flows continues the last strand (the dispenser's
+        /// bridgeTapChanges): the cream reads as one flow across flavours.
+        bool joinStrands = true;
     };
 
     /// One tap: the pivot the dispenser tilts and its handle.
