@@ -98,6 +98,11 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         renderer = std::make_unique<render::Renderer>(*window);
         // The shop, counter, cone and machine housing stand still: drawn once, copied every frame.
         renderer->setCachedLayers(1u << content::SandboxScene::stillLayer);
+        // Smooth edges: four samples per pixel for pictures of render textures and for a headless
+        // screen (drawn only when a picture is due), and for a window on a GPU. A software renderer fills
+        // four samples at several times the cost (see docs/PERFORMANCE.md), so its window draws plain.
+        renderer->setTargetSamples(4);
+        renderer->setSamples(o.headless || !window->softwareRenderer() ? 4 : 0);
     } catch (const std::exception& e) {
         err << program << ": " << e.what() << "\n";
         return 1;

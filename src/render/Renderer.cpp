@@ -86,22 +86,73 @@ size_t Renderer::residentMeshCount() const {
     return _meshes->residentCount();
 }
 
-void Renderer::bindTarget(engine::RenderTexture* target, glm::ivec2& size) {
+void Renderer::bindTarget(engine::RenderTexture* target, glm::ivec2& size, bool scenePass) {
+    GLuint fbo = 0;
     if (target) {
         const auto& t = _targets->get(*target);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        fbo = t.fbo;
         size = t.size;
     } else if (_scaledPass) {
         size = scaledSize();
-        glBindFramebuffer(GL_FRAMEBUFFER, _targets->own(kScaledSlot, size, true).fbo);
+        fbo = _targets->own(kScaledSlot, size, true).fbo;
     } else if (_window.headless()) {
         size = screenSize();
-        glBindFramebuffer(GL_FRAMEBUFFER, _targets->own(kScreenSlot, size, true).fbo);
+        fbo = _targets->own(kScreenSlot, size, true).fbo;
     } else {
         size = screenSize();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    const int samples = target ? _targetSamples : _samples;
+    if (scenePass && samples > 1) {
+        // The scene goes into a multisampled picture of the same size, resolved into this one when the
+        // pass ends.
+        _resolveFbo = fbo;
+        _resolveSize = size;
+        _resolvePending = true;
+        fbo =
+            _targets->multisampled(target ? kMultisampledTargetSlot : kMultisampledScreenSlot, size, samples)
+                .fbo;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, size.x, size.y);
+}
+
+void Renderer::resolveScenePass() {
+    if (!_resolvePending)
+        return;
+    _resolvePending = false;
+    const auto t0 = Clock::now();
+    GLint from = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &from);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(from));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    glBlitFramebuffer(0, 0, _resolveSize.x, _resolveSize.y, 0, 0, _resolveSize.x, _resolveSize.y,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+    _current.drawMs += msSince(t0);
+}
+
+namespace {
+
+/// A sample count GL can give: 0 for none, otherwise at most GL's limit.
+int usableSamples(int samples) {
+    if (samples < 2)
+        return 0;
+    const int most = TargetCache::maxSamples();
+    return most < 2 ? 0 : std::min(samples, most);
+}
+
+} // namespace
+
+int Renderer::setSamples(int samples) {
+    _samples = usableSamples(samples);
+    // The cached picture is drawn with the samples of the pictures it is copied into.
+    _cacheKey = 0;
+    return _samples;
+}
+
+int Renderer::setTargetSamples(int samples) {
+    _targetSamples = usableSamples(samples);
+    return _targetSamples;
 }
 
 void Renderer::renderFrame(const engine::Scene& scene) {
@@ -191,7 +242,7 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     if (!target)
         target = camera.targetTexture.get();
     glm::ivec2 size;
-    bindTarget(target, size);
+    bindTarget(target, size, true);
 
     Gathered g;
     for (engine::Node* root : scene.roots())
@@ -228,6 +279,7 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     _current.drawCalls += _particles->drawWorld(scene, camera, frame.viewProj,
                                                 {frame.lightDir, frame.lightColor, frame.ambientSky});
     _current.drawMs += msSince(t0);
+    resolveScenePass();
 }
 
 void Renderer::renderUi(const engine::Scene& scene, engine::RenderTexture* target) {

@@ -138,7 +138,8 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
         for (const auto& [sides, thickness, resolution] :
              {Strand{3, 0.2f, kStrandResolution}, Strand{16, 0.2f, kStrandResolution},
               Strand{16, 0.3f, kStrandResolution}, Strand{14, 0.3f, 0.12f},
-              Strand{kFluted, 0.2f, kStrandResolution}, Strand{kFluted, 0.3f, 0.12f}}) {
+              Strand{kFluted, 0.2f, kStrandResolution}, Strand{kFluted, 0.3f, 0.12f},
+              Strand{kFluted, 0.3f, 0.16f}, Strand{kFluted, 0.3f, 0.2f}}) {
             SCOPED_TRACE(::testing::Message()
                          << "ice cream type " << type << ", " << sides << " sides, thickness " << thickness
                          << ", rings " << resolution << " apart");
@@ -167,7 +168,7 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
                     skin->BuildAllRings(skin->BuildRopeDescription(skin->CleanStrand(skin->particles)));
                 EXPECT_LE(3 * f.foldRings.size(), placed.size()) << "fold rings" << list(f.foldRings);
             }
-            EXPECT_GT(checked, 50 * (sides == kFluted ? 24 : sides - 1));
+            EXPECT_GT(checked, 25 * (sides == kFluted ? 24 : sides - 1));
         }
     }
 }

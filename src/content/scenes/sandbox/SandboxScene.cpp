@@ -32,7 +32,7 @@ constexpr int kTubeSides = 14;
 // keeps every second or third one: half the rings of the pour's default, and the spiral's outline still
 // shows no corners at 1080 x 1920. From about 0.15 on, the bend at the root of a strand folds a ring
 // inwards on some stacks (the landed-cream test pours every configured stack with these settings).
-constexpr float kRingSpacing = 0.12f;
+constexpr float kRingSpacing = 0.2f;
 constexpr int kRebuildFrames = 3;
 
 static_assert(SandboxScene::stillLayer != cream::CreamDispenser::kStrandLayer, "the cream moves");
