@@ -305,6 +305,13 @@ void CreamDispenser::CreateCreamStrand() {
                 p->dispenser = this;
                 strands.back().Particles.emplace_back(p);
                 ++_strandJoins;
+                // The two tubes meet ring to ring on the shared particle: neither end is closed, so the
+                // join shows no cut disc and no waist.
+                if (skin)
+                    skin->capHead = false;
+                if (creamRenderer && size_t(previous) < creamRenderer->creamSkins.size())
+                    if (CreamSkin* ending = creamRenderer->creamSkins[size_t(previous)].get())
+                        ending->capTail = false;
             }
             _attachStrand = false;
         }

@@ -421,6 +421,16 @@ TEST(CreamDispenser, TapChangesWhilePouringContinueTheStrandBefore) {
         EXPECT_FALSE(first->falling());
         EXPECT_EQ(first->node().position(), before.back()->node().position());
     }
+    // The tubes meet open end to open end at each join; the ends of the pour stay closed.
+    const auto& skins = h.renderer().creamSkins;
+    ASSERT_EQ(skins.size(), 4u);
+    EXPECT_TRUE(skins[0]->capHead);
+    EXPECT_FALSE(skins[0]->capTail);
+    EXPECT_FALSE(skins[1]->capHead);
+    EXPECT_FALSE(skins[1]->capTail);
+    EXPECT_FALSE(skins[2]->capHead);
+    EXPECT_TRUE(skins[2]->capTail);
+    EXPECT_TRUE(skins[3]->capHead);
     // A fresh pour after a stop has nothing to continue: it starts with the next particle at the nozzle.
     EXPECT_NE(d.strands[3].Particles.front()->node().position(),
               d.strands[2].Particles.back()->node().position());

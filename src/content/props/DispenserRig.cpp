@@ -16,6 +16,11 @@
 
 namespace content {
 
+engine::Vec3 DispenserRig::tapOffset(int slot, float height) {
+    // On the machine's front panel, just above the arm, side by side.
+    return {float(slot - 1) * 0.85f, height + 1.1f, -0.86f};
+}
+
 DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& settings) {
     Handles h;
     // Templates: a particle, and a strand with its skin and mesh.
@@ -48,8 +53,7 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
         const std::string n = std::to_string(k);
         Tap& tap = h.taps[k];
         tap.pivot = &s.createNode("tap" + n, &tapsNode);
-        tap.pivot->setLocalPosition(settings.position +
-                                    engine::Vec3(float(int(k) - 1) * 0.8f, settings.height + 1.f, -1.5f));
+        tap.pivot->setLocalPosition(settings.position + tapOffset(int(k), settings.height));
         tap.handle = &s.createNode("tapHandle" + n, tap.pivot);
         tap.handle->addComponent<engine::MeshFilter>();
         tap.handle->addComponent<engine::MeshRenderer>().material =

@@ -74,6 +74,9 @@ public:
         std::array<Tap, 3> taps{};
     };
 
+    /// Where tap pivot `slot` (0..2) stands from the dispenser's position for a nozzle `height` above the
+    /// first landing plane: on the machine's front, where MachineBody mounts it.
+    static engine::Vec3 tapOffset(int slot, float height);
     /// Builds the parts and sets the dispenser's scene values; the dispenser starts in connect().
     static Handles build(engine::Scene& scene, const Settings& settings);
     /// Hands the dispenser its tap buttons and starts it (it finds the game controller, places the nozzle

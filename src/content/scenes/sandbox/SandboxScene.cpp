@@ -74,7 +74,7 @@ SandboxScene::SandboxScene(game::config::GameConfig config, game::config::String
     SceneKit::setLayerDeep(*ShopBackdrop::build(s, kCounterTop).root, stillLayer);
     SceneKit::setLayerDeep(*ConeStand::build(s, setup.stackRadii.front(), kCreamThickness, kCounterTop).cone,
                            stillLayer);
-    SceneKit::setLayerDeep(*MachineBody::build(s, _pour->rig(), kNozzleHeight).housing, stillLayer);
+    SceneKit::setLayerDeep(*MachineBody::build(s, _pour->rig(), kNozzleHeight, kCreamThickness).housing, stillLayer);
 
     std::array<const game::config::flavorData*, 3> flavors{};
     for (int k = 0; k < 3; ++k)
