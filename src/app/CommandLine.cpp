@@ -149,6 +149,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
     sandbox
         ->add_option("--level", level, "Configured level whose flavours and stack shape to pour (default 4)")
         ->type_name("N");
+    sandbox->add_flag("--close-up", o.closeUp,
+                      "Frame the cream on the cone closely (pictures of the ridges)");
     sandbox->fallthrough();
     cli.add_subcommand("store", "Inspect and edit the save store (see '" + program + " store --help')");
     cli.require_subcommand(0, 1);

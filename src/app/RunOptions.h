@@ -29,6 +29,7 @@ struct RunOptions {
     bool showFps = false;             ///< --show-fps: the frame-time overlay from the start
     bool autoplay = false;    ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
     std::optional<int> level; ///< sandbox --level N: the configured level whose flavours and stack to pour
+    bool closeUp = false;     ///< sandbox --close-up: the camera close to the cream on the cone
     std::vector<std::string> storeArgs; ///< the words after "store", handed to the store command
 
     /// Frame duration of fixed-step mode, in seconds.

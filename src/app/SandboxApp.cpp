@@ -83,6 +83,8 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     content::SandboxScene& sandbox = *sandboxStore;
+    if (o.closeUp)
+        sandbox.closeUp();
     engine::Scene& scene = sandbox.scene();
 
     std::unique_ptr<render::Window> window;

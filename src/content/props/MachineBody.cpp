@@ -69,7 +69,7 @@ MachineBody::Handles MachineBody::build(engine::Scene& s, const DispenserRig::Ha
     auto bodyMat = SceneKit::material("standard", body, 0.45f);
     auto trimMat = SceneKit::material("standard", trim, 0.55f);
     auto panelMat = SceneKit::material("standard", panel, 0.35f);
-    auto chrome = SceneKit::material("standard", Color(0.48f, 0.5f, 0.55f, 1.f), 0.92f);
+    auto chrome = SceneKit::material("standard", Color(0.58f, 0.6f, 0.65f, 1.f), 0.95f);
 
     Node& machine = s.createNode("machine");
     const float bottom = nozzleHeight + kHousingBottom;

@@ -6,6 +6,7 @@
 #include "content/panels/HudPanel.h"
 #include "content/panels/TapButtonPanel.h"
 #include "content/props/ConeStand.h"
+#include "content/props/CreamPeak.h"
 #include "content/props/MachineBody.h"
 #include "content/props/ShopBackdrop.h"
 #include "content/props/ShopLook.h"
@@ -14,6 +15,7 @@
 #include "cream/CreamMachine.h"
 #include "cream/PourSound.h"
 #include "cream/skin/CreamSkin.h"
+#include "engine/Camera.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -74,18 +76,34 @@ SandboxScene::SandboxScene(game::config::GameConfig config, game::config::String
     SceneKit::setLayerDeep(*ShopBackdrop::build(s, kCounterTop).root, stillLayer);
     SceneKit::setLayerDeep(*ConeStand::build(s, setup.stackRadii.front(), kCreamThickness, kCounterTop).cone,
                            stillLayer);
-    SceneKit::setLayerDeep(*MachineBody::build(s, _pour->rig(), kNozzleHeight, kCreamThickness).housing, stillLayer);
+    SceneKit::setLayerDeep(*MachineBody::build(s, _pour->rig(), kNozzleHeight, kCreamThickness).housing,
+                           stillLayer);
 
     std::array<const game::config::flavorData*, 3> flavors{};
     for (int k = 0; k < 3; ++k)
         flavors[size_t(k)] = &_config.flavorOf(data, k);
     _buttons = TapButtonPanel::dress(s, _pour->tapButtons(), flavors, _pour->dispenser());
     buildHud();
+    // The soft peak laid on the last strand's end when the stack is complete.
+    auto& peak = s.createNode("creamPeak").addComponent<CreamPeak>();
+    peak.dispenser = _pour->dispenser();
+    peak.machine = _pour->machine();
+    peak.thickness = kCreamThickness;
     // Sound: the flow of cream while any tap is held (the taps' own sounds are bound to their buttons).
     s.createNode("pourSound").addComponent<cream::PourSound>().dispenser = _pour->dispenser();
 }
 
 SandboxScene::~SandboxScene() = default;
+
+void SandboxScene::closeUp() {
+    // The top of the stack stands about one cream thickness per turn above the first landing plane.
+    const float top = kCreamThickness * float(turns());
+    const engine::Vec3 target(0.f, top * 0.55f, 0.f);
+    const engine::Vec3 eye(0.5f, top + 2.4f, -7.6f);
+    engine::Node& n = _camera->node();
+    n.setPosition(eye);
+    n.setRotation(engine::vec::fromTo(engine::vec::forward, target - eye));
+}
 
 int SandboxScene::turns() const {
     return int(_pour->setup().stackRadii.size()) - 1;
