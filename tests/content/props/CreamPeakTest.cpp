@@ -1,0 +1,80 @@
+// The soft peak of a finished ice cream: laid once, when the stack is complete and at rest, on the end of
+// the last strand with cream, in that strand's material.
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "content/props/CreamPeak.h"
+#include "cream/CreamDispenser.h"
+#include "cream/CreamMachine.h"
+#include "cream/CreamParticle.h"
+#include "engine/MeshFilter.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
+#include "testsupport/PourHarness.h"
+
+namespace {
+
+using Kind = cream::PourEvent::Kind;
+
+TEST(CreamPeak, LaidOnceOnTheRestingEndOfTheLastStrand) {
+    cream::PourSetup setup;
+    setup.stackRadii = {1.2f, 0.9f, 0.55f};
+    setup.thickness = 0.3f;
+    setup.skins = false;
+    cream::PourHarness pour(setup);
+    engine::Scene& s = pour.scene();
+    auto& peak = s.createNode("peak").addComponent<content::CreamPeak>();
+    peak.dispenser = &pour.dispenser();
+    peak.machine = &pour.machine();
+    peak.thickness = setup.thickness;
+    const auto peaks = [&s] {
+        int n = 0;
+        for (engine::Node* root : s.roots())
+            n += root->name() == "creamPeak";
+        return n;
+    };
+
+    // Half a stack: nothing yet.
+    pour.run({{0, Kind::Press, 0}, {60, Kind::Press, 1}}, 120);
+    EXPECT_FALSE(peak.laid());
+    // Complete, with the stream still in the air: still nothing.
+    pour.runUntilComplete({}, 60 * 60);
+    ASSERT_TRUE(pour.machine().iceCreamCompleted);
+    pour.step(1);
+    EXPECT_FALSE(peak.laid()) << "the end of the stream is still falling";
+    // Letting go after the end starts an empty strand; the peak goes on the last one with cream.
+    pour.release(0);
+    pour.release(1);
+    pour.step(90);
+    ASSERT_TRUE(peak.laid());
+    pour.step(30);
+    EXPECT_EQ(peaks(), 1);
+
+    const auto& strands = pour.dispenser().strands;
+    ASSERT_GE(strands.size(), 2u);
+    EXPECT_TRUE(strands.back().Particles.empty());
+    const size_t k = strands.size() - 2;
+    const engine::Vec3 end = strands[k].Particles.back()->node().position();
+    engine::Node* node = nullptr;
+    for (engine::Node* root : s.roots())
+        if (root->name() == "creamPeak")
+            node = root;
+    ASSERT_TRUE(node);
+    const auto& mesh = node->getComponent<engine::MeshFilter>()->mesh;
+    ASSERT_TRUE(mesh);
+    // The curl starts round the end and rises above it to a point.
+    float highest = -1e9f, nearest = 1e9f;
+    for (const engine::Vec3& v : mesh->vertices()) {
+        highest = std::max(highest, v.y);
+        nearest = std::min(nearest, glm::length(v - end));
+    }
+    EXPECT_LT(nearest, setup.thickness * 1.05f);
+    EXPECT_GT(highest, end.y + setup.thickness);
+    EXPECT_LT(highest, end.y + 3.f * setup.thickness);
+    // In the material of that strand's tube (its node is the dispenser's child 2 + k).
+    EXPECT_EQ(node->getComponent<engine::MeshRenderer>()->material,
+              pour.dispenser().node().child(int(2 + k)).getComponent<engine::MeshRenderer>()->material);
+}
+
+} // namespace
