@@ -22,6 +22,7 @@ namespace cream {
 
 class CreamMachine;
 class CreamRenderer;
+class CreamSkin;
 
 /// The dispenser: a nozzle that circles the vertical axis through the dispenser's position at
 /// `armRadius` while at least one of the three flavour taps is held. It emits one cream particle every
@@ -121,6 +122,8 @@ private:
     /// Turns tap slot k to `tapAngles` and slides its button to `buttonY`, replacing any move under way.
     void moveTap(int k, const engine::Vec3& tapAngles, float buttonY);
     void raiseTapsNotInPair();
+    /// Turns the node of a strand that continues `ending` so that its ridges start where those end.
+    static void alignStrandStart(CreamSkin& start, CreamSkin& ending);
     bool inPair(int slot) const;
     int flavorOfSlot(int slot) const;
 

@@ -440,4 +440,25 @@ TEST(CreamDispenser, TapChangesWhilePouringContinueTheStrandBefore) {
     EXPECT_NEAR(r.portions[0] + r.portions[1] + r.portions[2], r.particles - 2, 1);
 }
 
+TEST(CreamDispenser, AJoiningStrandStartsItsRidgesWhereTheStrandBeforeEndsThem) {
+    PourHarness h(quietSetup());
+    CreamDispenser& d = h.dispenser();
+    h.press(0);
+    h.step(40);
+    // The side vector at the end of the first strand, as its skin sees the strand now.
+    cream::CreamSkin& first = *h.renderer().creamSkins[0];
+    const std::vector<engine::Vec3>& skeleton = first.CleanStrand(first.particles);
+    ASSERT_GE(skeleton.size(), 2u);
+    const engine::Vec3 side = first.CalculateSideVectors(skeleton).back();
+    h.press(1);
+    h.step();
+    ASSERT_EQ(d.strands.size(), 2u);
+    // The joining strand's side vectors start from its node's (1, 1, 1) direction: turned onto that side.
+    const engine::Node& second = d.node().child(3);
+    const engine::Vec3 seed = second.rotation() * engine::vec::unit(engine::Vec3(1.f));
+    EXPECT_NEAR(engine::vec::dot(seed, engine::vec::unit(side)), 1.f, 1e-5f);
+    // A strand that starts a fresh pour keeps its node unturned.
+    EXPECT_EQ(d.node().child(2).rotation(), engine::Quat(1.f, 0.f, 0.f, 0.f));
+}
+
 } // namespace
