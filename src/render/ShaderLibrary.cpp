@@ -99,10 +99,10 @@ void main() {
 
 // Soft-serve: u runs along the strand (world units from its root), v around it (0 to 1). The star
 // nozzle's ridges lie at fixed v (uRidges of them, the middle of ridge k's crest at (k + uRidgeOffset) /
-// uRidges); each ridge carries one of the two flavours in turn, and the flavours wind slowly round the
-// strand as it goes (uTwist ridges per unit of length), with soft edges. The creases between ridges are
-// darker. Wrapped diffuse with a little warmth in the shade and a broad, weak sheen make it read as
-// cream rather than plastic.
+// uRidges); each ridge carries one of the two flavours, two of one then two of the other, and the
+// flavours wind slowly round the strand as it goes (uTwist ridges per unit of length), with soft edges. The
+// creases between ridges are darker. Wrapped diffuse with a little warmth in the shade and a broad, weak
+// sheen make it read as cream rather than plastic.
 const char* kCreamFragment = R"(
 uniform vec4 uColor1;
 uniform vec4 uColor2;
@@ -116,16 +116,17 @@ void main() {
     // Position across the ridges: 0 on a crest's middle, +-0.5 in the creases either side.
     float p = vUv.y * uRidges - uRidgeOffset;
     float across = fract(p + 0.5) - 0.5;
-    // Flavour: alternate ridges, the pattern turning round the strand along its length. The edge
-    // between the flavours is soft, and never sharper than a pixel or two.
+    // Flavour: two ridges of one, two of the other, the edges in the creases between them, the pattern
+    // turning round the strand along its length. The edge between the flavours is soft, and never
+    // sharper than a pixel or two.
     float f = p + vUv.x * uTwist;
-    float tri = abs(fract(f * 0.5 + 0.25) - 0.5) * 2.0;
-    float edge = 0.18 + min(fwidth(f) * 0.5, 0.3);
+    float tri = abs(fract(f * 0.25 - 0.125) - 0.5) * 2.0;
+    float edge = 0.1 + min(fwidth(tri), 0.35);
     float t = smoothstep(0.5 - edge, 0.5 + edge, tri);
     vec4 base = mix(uColor1, uColor2, t) * vColor;
     // Creases: darker and less shiny; the crest's middle a touch lighter.
     float crease = smoothstep(0.2, 0.5, abs(across));
-    float ao = 1.0 - 0.38 * crease * crease;
+    float ao = 1.0 - 0.3 * crease * crease;
     vec3 l = -uLightDir;
     float ndl = dot(n, l);
     float wrap = 0.6;

@@ -47,6 +47,7 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
 
     h.renderer = &s.createNode("creamRenderer").addComponent<cream::CreamRenderer>();
     h.renderer->dispenser = h.dispenser;
+    h.renderer->freezeSettledStrands = settings.freezeSettled;
 
     engine::Node& tapsNode = s.createNode("taps");
     for (size_t k = 0; k < 3; ++k) {

@@ -53,6 +53,9 @@ public:
         /// A change of the held taps while cream flows continues the last strand (the dispenser's
         /// bridgeTapChanges): the cream reads as one flow across flavours.
         bool joinStrands = true;
+        /// Strands whose cream has all come to rest stop rebuilding (the renderer's
+        /// freezeSettledStrands), so that the moving cream can rebuild every frame.
+        bool freezeSettled = true;
     };
 
     /// One tap: the pivot the dispenser tilts and its handle.

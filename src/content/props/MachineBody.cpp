@@ -48,9 +48,12 @@ std::shared_ptr<engine::Mesh> starNozzle(float creamRadius) {
     for (const Ring& r : rings) {
         std::vector<Vec3> ring;
         for (const Vec3& p : star) {
-            // The profile's x-y plane laid flat (x, z), running counter-clockwise seen from above.
+            // The profile's x-y plane laid flat (x, z), running counter-clockwise seen from above; the
+            // metal's flutes a little deeper than the cream's, so that the star reads from afar.
             const float len = std::sqrt(p.x * p.x + p.y * p.y);
-            const float k = (1.f - r.roundness) + r.roundness / std::max(len, 1e-4f);
+            const float deeper = 1.f - (1.f - len) * 1.5f;
+            const float k =
+                (1.f - r.roundness) * deeper / std::max(len, 1e-4f) + r.roundness / std::max(len, 1e-4f);
             ring.emplace_back(p.x * k * r.radius * creamRadius, r.y, -p.y * k * r.radius * creamRadius);
         }
         std::reverse(ring.begin(), ring.end());
@@ -70,6 +73,7 @@ MachineBody::Handles MachineBody::build(engine::Scene& s, const DispenserRig::Ha
     auto trimMat = SceneKit::material("standard", trim, 0.55f);
     auto panelMat = SceneKit::material("standard", panel, 0.35f);
     auto chrome = SceneKit::material("standard", Color(0.58f, 0.6f, 0.65f, 1.f), 0.95f);
+    auto nozzleMetal = SceneKit::material("standard", Color(0.72f, 0.74f, 0.78f, 1.f), 0.98f);
 
     Node& machine = s.createNode("machine");
     const float bottom = nozzleHeight + kHousingBottom;
@@ -109,7 +113,16 @@ MachineBody::Handles MachineBody::build(engine::Scene& s, const DispenserRig::Ha
     SceneKit::meshNode(s, "armBeam", rig.arm,
                        MeshShapes::tube({{0.f, 0.f, 0.f}, {1.f, 0.f, 0.f}}, kArmRadius, 20), chrome,
                        Vec3(0.f));
-    SceneKit::addMesh(*rig.nozzle, starNozzle(creamThickness), chrome);
+    SceneKit::addMesh(*rig.nozzle, starNozzle(creamThickness), nozzleMetal);
+    // A pink collar where the arm meets the nozzle, in the machine's trim.
+    SceneKit::meshNode(s, "nozzleCollar", rig.nozzle,
+                       MeshShapes::lathe({{0.001f, -0.07f},
+                                          {0.33f * creamThickness / 0.3f, -0.07f},
+                                          {0.4f * creamThickness / 0.3f, 0.f},
+                                          {0.33f * creamThickness / 0.3f, 0.07f},
+                                          {0.001f, 0.07f}},
+                                         32),
+                       trimMat, {0.f, kArmY, 0.f});
 
     // Taps: a valve out of the front panel and a lever on each tap pivot with the knob in the flavour's
     // tap colour (the dispenser sets it on the first child's material).

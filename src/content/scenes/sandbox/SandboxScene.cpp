@@ -35,7 +35,9 @@ constexpr int kTubeSides = 14;
 // shows no corners at 1080 x 1920. From about 0.15 on, the bend at the root of a strand folds a ring
 // inwards on some stacks (the landed-cream test pours every configured stack with these settings).
 constexpr float kRingSpacing = 0.2f;
-constexpr int kRebuildFrames = 3;
+// Every frame: the falling stream's tube keeps up with the nozzle (at 3 frames it trailed it by a
+// fifth of a unit); strands at rest stop rebuilding, so only the moving cream costs anything.
+constexpr int kRebuildFrames = 1;
 
 static_assert(SandboxScene::stillLayer != cream::CreamDispenser::kStrandLayer, "the cream moves");
 
