@@ -139,7 +139,7 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
              {Strand{3, 0.2f, kStrandResolution}, Strand{16, 0.2f, kStrandResolution},
               Strand{16, 0.3f, kStrandResolution}, Strand{14, 0.3f, 0.12f},
               Strand{kFluted, 0.2f, kStrandResolution}, Strand{kFluted, 0.3f, 0.12f},
-              Strand{kFluted, 0.3f, 0.16f}, Strand{kFluted, 0.3f, 0.2f}}) {
+              Strand{kFluted, 0.3f, 0.16f}, Strand{kFluted, 0.3f, 0.2f}, Strand{kFluted, 0.36f, 0.2f}}) {
             SCOPED_TRACE(::testing::Message()
                          << "ice cream type " << type << ", " << sides << " sides, thickness " << thickness
                          << ", rings " << resolution << " apart");

@@ -28,7 +28,7 @@ namespace {
 // the counter top under the cone's tip.
 constexpr float kCounterTop = -3.45f;
 constexpr float kNozzleHeight = 2.5f;
-constexpr float kCreamThickness = 0.3f;
+constexpr float kCreamThickness = 0.36f;
 constexpr int kTubeSides = 14;
 // Rings along the strands at least this far apart. Particles land about 0.06 to 0.1 apart, so this
 // keeps every second or third one: half the rings of the pour's default, and the spiral's outline still
