@@ -30,13 +30,21 @@ public:
     /// Whether the peak has been laid.
     bool laid() const { return _laid; }
 
-    /// The curl's mesh in world space: starting at `base` (the strand's end) along `along` (its last
-    /// direction, level or not), `radius` thick at the base.
+    /// The curl's mesh in world space: from a little behind `base` (the strand's end) on along `along`
+    /// (its last direction, level or not), `radius` thick, its texture u starting at `startDistance`.
     static std::shared_ptr<engine::Mesh> curl(const engine::Vec3& base, const engine::Vec3& along,
-                                              float radius);
+                                              float radius, float startDistance = 0.f);
+
+    /// The curl going on from a strand's last full ring (its points and texture coordinates in world
+    /// space, the closing point included; `before` the centre of the ring before it): the ring itself
+    /// first, then turned up with the path, narrowing to a point and twisting a quarter.
+    static std::shared_ptr<engine::Mesh> curlFrom(const std::vector<engine::Vec3>& ring,
+                                                  const std::vector<engine::Vec2>& coords,
+                                                  const engine::Vec3& before, float radius);
 
 private:
     bool _laid = false;
+    int _restingFrames = 0;
 };
 
 } // namespace content

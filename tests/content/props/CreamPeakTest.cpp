@@ -8,6 +8,7 @@
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "cream/CreamParticle.h"
+#include "cream/skin/CreamSkin.h"
 #include "engine/MeshFilter.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
@@ -75,6 +76,50 @@ TEST(CreamPeak, LaidOnceOnTheRestingEndOfTheLastStrand) {
     // In the material of that strand's tube (its node is the dispenser's child 2 + k).
     EXPECT_EQ(node->getComponent<engine::MeshRenderer>()->material,
               pour.dispenser().node().child(int(2 + k)).getComponent<engine::MeshRenderer>()->material);
+}
+
+TEST(CreamPeak, GoesOnFromTheTubesLastRingWithItsFlavours) {
+    cream::PourSetup setup;
+    setup.stackRadii = {1.2f, 0.9f, 0.55f};
+    setup.thickness = 0.3f;
+    cream::PourHarness pour(setup);
+    engine::Scene& s = pour.scene();
+    auto& peak = s.createNode("peak").addComponent<content::CreamPeak>();
+    peak.dispenser = &pour.dispenser();
+    peak.machine = &pour.machine();
+    peak.thickness = setup.thickness;
+    pour.press(0);
+    pour.runUntilComplete({}, 60 * 60);
+    pour.step(120);
+    ASSERT_TRUE(peak.laid());
+    engine::Node* node = nullptr;
+    for (engine::Node* root : s.roots())
+        if (root->name() == "creamPeak")
+            node = root;
+    ASSERT_TRUE(node);
+    const auto& curl = *node->getComponent<engine::MeshFilter>()->mesh;
+    // The strand's tube: its last full ring (before the closing cap) is the curl's first ring, point for
+    // point and with the same texture coordinates, so the ridges and flavours go on without a seam.
+    const engine::Node& strand = pour.dispenser().node().child(2);
+    const auto& tube = *strand.getComponent<engine::MeshFilter>()->mesh;
+    const size_t m = strand.getComponent<cream::CreamSkin>()->outlineMeshVertices->size() + 1;
+    const size_t base = tube.vertices().size() / m - 2;
+    const glm::mat4 toWorld = strand.localToWorld();
+    for (size_t i = 0; i < m; ++i) {
+        const engine::Vec3 expected(toWorld * glm::vec4(tube.vertices()[base * m + i], 1.f));
+        EXPECT_LT(glm::length(curl.vertices()[i] - expected), 1e-5f) << i;
+        EXPECT_EQ(curl.uv0()[i], tube.uv0()[base * m + i]) << i;
+    }
+    // Further on, texture u keeps growing along the curl, which ends above where it starts.
+    EXPECT_GT(curl.uv0().back().x, curl.uv0().front().x);
+    const auto centre = [&curl, m](size_t ring) {
+        engine::Vec3 c(0.f);
+        for (size_t i = 0; i + 1 < m; ++i)
+            c += curl.vertices()[ring * m + i];
+        return c / float(m - 1);
+    };
+    const size_t rings = curl.vertices().size() / m;
+    EXPECT_GT(centre(rings - 1).y, centre(0).y + setup.thickness);
 }
 
 } // namespace
