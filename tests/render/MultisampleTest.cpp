@@ -109,13 +109,9 @@ TEST_F(MultisampleTest, OpenGlEs3DrawsMultisampledWithoutErrors) {
     std::set<int> levels;
     bool cacheWorks = false;
     {
-        render::WindowOptions o;
-        o.headless = true;
-        o.gles = true;
-        o.width = o.height = 48;
         try {
-            render::Window es(o);
-            render::Renderer esRenderer(es);
+            const auto es = esWindow(48);
+            render::Renderer esRenderer(*es);
             Edge edge;
             glErrors();
             EXPECT_EQ(esRenderer.setSamples(4), 4);

@@ -22,74 +22,22 @@ using engine::Vec3;
 
 std::shared_ptr<engine::Mesh> CreamPeak::curl(const Vec3& base, const Vec3& along, float radius,
                                               float startDistance) {
+    // A ring of the fluted cross-section round the end, level side first, standing across the level
+    // direction of the end; the curl goes on from it.
     const std::vector<Vec3> profile = CreamProfile::outline();
-    const int n = int(profile.size());
+    const size_t n = profile.size();
     Vec3 forward(along.x, 0.f, along.z);
     forward = glm::length(forward) > 1e-5f ? glm::normalize(forward) : Vec3(1.f, 0.f, 0.f);
-    // The curl: on along the end's level direction while rising, the last third nearly upright. Rings
-    // start a little behind the strand's end, over its closing cone.
-    constexpr int rings = 14;
-    const float reach = 1.5f * radius, rise = 1.35f * radius, start = -0.45f * radius;
-    std::vector<Vec3> centres;
-    for (int i = 0; i <= rings; ++i) {
-        const float t = float(i) / float(rings);
-        centres.push_back(base + forward * (start + (reach - start) * std::sin(t * 1.5707963f)) +
-                          Vec3(0.f, 1.f, 0.f) * (rise * t * t));
+    const Vec3 side = glm::normalize(glm::cross(Vec3(0.f, 1.f, 0.f), forward));
+    const Vec3 up = glm::cross(forward, side);
+    std::vector<Vec3> ring;
+    std::vector<Vec2> coords;
+    for (size_t k = 0; k <= n; ++k) {
+        const Vec3& p = profile[k % n];
+        ring.push_back(base + (side * p.x + up * p.y) * radius);
+        coords.emplace_back(startDistance, float(k) / float(n));
     }
-    std::vector<Vec3> vertices, normals;
-    std::vector<Vec2> uvs;
-    float distance = startDistance;
-    // A frame across the path, its side level at the start and carried along without twisting.
-    Vec3 side = glm::normalize(glm::cross(Vec3(0.f, 1.f, 0.f), forward));
-    for (int i = 0; i <= rings; ++i) {
-        const float t = float(i) / float(rings);
-        const Vec3 tangent =
-            glm::normalize(centres[size_t(std::min(i + 1, rings))] - centres[size_t(std::max(i - 1, 0))]);
-        side = glm::normalize(side - tangent * glm::dot(side, tangent));
-        const Vec3 up = glm::cross(tangent, side);
-        // Full thickness over the strand's closing end, then narrowing to a soft point; the ridges turn a
-        // quarter on the way.
-        const float r =
-            radius * (t < 0.25f ? 1.f : std::pow(std::cos((t - 0.25f) / 0.75f * 1.5707963f), 0.7f)) + 0.004f;
-        const float turn = t * 1.5707963f;
-        const float c = std::cos(turn), s = std::sin(turn);
-        if (i > 0)
-            distance += glm::length(centres[size_t(i)] - centres[size_t(i - 1)]);
-        for (int k = 0; k <= n; ++k) {
-            const Vec3& p = profile[size_t(k % n)];
-            const float x = p.x * c - p.y * s, y = p.x * s + p.y * c;
-            const Vec3 offset = side * x + up * y;
-            vertices.push_back(centres[size_t(i)] + offset * r);
-            normals.push_back(offset);
-            uvs.emplace_back(distance, float(k) / float(n));
-        }
-    }
-    // Normals of the fluted surface from the neighbours round each ring and along the curl.
-    const int m = n + 1;
-    for (int i = 0; i <= rings; ++i)
-        for (int k = 0; k < m; ++k) {
-            const Vec3 around =
-                vertices[size_t(i * m + (k + 1) % n)] - vertices[size_t(i * m + (k + n - 1) % n)];
-            const Vec3 lengthwise = vertices[size_t(std::min(i + 1, rings) * m + k)] -
-                                    vertices[size_t(std::max(i - 1, 0) * m + k)];
-            Vec3 nrm = glm::cross(around, lengthwise);
-            if (glm::dot(nrm, normals[size_t(i * m + k)]) < 0.f)
-                nrm = -nrm;
-            normals[size_t(i * m + k)] = glm::length(nrm) > 1e-9f ? glm::normalize(nrm) : Vec3(0.f, 1.f, 0.f);
-        }
-    std::vector<int> quads;
-    for (int i = 0; i < rings; ++i)
-        for (int k = 0; k < n; ++k) {
-            const int a = i * m + k;
-            // Round the ring in the profile's sense, then on along the curl: faces outward.
-            quads.insert(quads.end(), {a, a + 1, a + m + 1, a + m});
-        }
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->setVertices(vertices);
-    mesh->setNormals(normals);
-    mesh->setUVs(0, uvs);
-    mesh->setIndices(std::move(quads), engine::MeshTopology::Quads);
-    return mesh;
+    return curlFrom(ring, coords, base - forward, radius);
 }
 
 std::shared_ptr<engine::Mesh> CreamPeak::curlFrom(const std::vector<Vec3>& ring,

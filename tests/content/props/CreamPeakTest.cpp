@@ -1,6 +1,9 @@
 // The soft peak of a finished ice cream: laid once, when the stack is complete and at rest, on the end of
 // the last strand with cream, in that strand's material.
 
+#include <memory>
+#include <vector>
+
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
@@ -18,23 +21,37 @@ namespace {
 
 using Kind = cream::PourEvent::Kind;
 
-TEST(CreamPeak, LaidOnceOnTheRestingEndOfTheLastStrand) {
+/// A pour of a three-radius stack with a peak waiting on it, and the peak's node once it is laid.
+struct PeakPour {
     cream::PourSetup setup;
-    setup.stackRadii = {1.2f, 0.9f, 0.55f};
-    setup.thickness = 0.3f;
-    setup.skins = false;
-    cream::PourHarness pour(setup);
-    engine::Scene& s = pour.scene();
-    auto& peak = s.createNode("peak").addComponent<content::CreamPeak>();
-    peak.dispenser = &pour.dispenser();
-    peak.machine = &pour.machine();
-    peak.thickness = setup.thickness;
-    const auto peaks = [&s] {
-        int n = 0;
-        for (engine::Node* root : s.roots())
-            n += root->name() == "creamPeak";
-        return n;
-    };
+    std::unique_ptr<cream::PourHarness> pour;
+    content::CreamPeak* peak = nullptr;
+
+    explicit PeakPour(bool skins) {
+        setup.stackRadii = {1.2f, 0.9f, 0.55f};
+        setup.thickness = 0.3f;
+        setup.skins = skins;
+        pour = std::make_unique<cream::PourHarness>(setup);
+        peak = &pour->scene().createNode("peak").addComponent<content::CreamPeak>();
+        peak->dispenser = &pour->dispenser();
+        peak->machine = &pour->machine();
+        peak->thickness = setup.thickness;
+    }
+    /// Every laid peak's node.
+    std::vector<engine::Node*> peaks() {
+        std::vector<engine::Node*> out;
+        for (engine::Node* root : pour->scene().roots())
+            if (root->name() == "creamPeak")
+                out.push_back(root);
+        return out;
+    }
+};
+
+TEST(CreamPeak, LaidOnceOnTheRestingEndOfTheLastStrand) {
+    PeakPour f(false);
+    cream::PourHarness& pour = *f.pour;
+    content::CreamPeak& peak = *f.peak;
+    const cream::PourSetup& setup = f.setup;
 
     // Half a stack: nothing yet.
     pour.run({{0, Kind::Press, 0}, {60, Kind::Press, 1}}, 120);
@@ -50,18 +67,15 @@ TEST(CreamPeak, LaidOnceOnTheRestingEndOfTheLastStrand) {
     pour.step(90);
     ASSERT_TRUE(peak.laid());
     pour.step(30);
-    EXPECT_EQ(peaks(), 1);
+    EXPECT_EQ(f.peaks().size(), 1u);
 
     const auto& strands = pour.dispenser().strands;
     ASSERT_GE(strands.size(), 2u);
     EXPECT_TRUE(strands.back().Particles.empty());
     const size_t k = strands.size() - 2;
     const engine::Vec3 end = strands[k].Particles.back()->node().position();
-    engine::Node* node = nullptr;
-    for (engine::Node* root : s.roots())
-        if (root->name() == "creamPeak")
-            node = root;
-    ASSERT_TRUE(node);
+    ASSERT_EQ(f.peaks().size(), 1u);
+    engine::Node* node = f.peaks().front();
     const auto& mesh = node->getComponent<engine::MeshFilter>()->mesh;
     ASSERT_TRUE(mesh);
     // The curl starts round the end and rises above it to a point.
@@ -79,24 +93,16 @@ TEST(CreamPeak, LaidOnceOnTheRestingEndOfTheLastStrand) {
 }
 
 TEST(CreamPeak, GoesOnFromTheTubesLastRingWithItsFlavours) {
-    cream::PourSetup setup;
-    setup.stackRadii = {1.2f, 0.9f, 0.55f};
-    setup.thickness = 0.3f;
-    cream::PourHarness pour(setup);
-    engine::Scene& s = pour.scene();
-    auto& peak = s.createNode("peak").addComponent<content::CreamPeak>();
-    peak.dispenser = &pour.dispenser();
-    peak.machine = &pour.machine();
-    peak.thickness = setup.thickness;
+    PeakPour f(true);
+    cream::PourHarness& pour = *f.pour;
+    content::CreamPeak& peak = *f.peak;
+    const cream::PourSetup& setup = f.setup;
     pour.press(0);
     pour.runUntilComplete({}, 60 * 60);
     pour.step(120);
     ASSERT_TRUE(peak.laid());
-    engine::Node* node = nullptr;
-    for (engine::Node* root : s.roots())
-        if (root->name() == "creamPeak")
-            node = root;
-    ASSERT_TRUE(node);
+    ASSERT_EQ(f.peaks().size(), 1u);
+    engine::Node* node = f.peaks().front();
     const auto& curl = *node->getComponent<engine::MeshFilter>()->mesh;
     // The strand's tube: its last full ring (before the closing cap) is the curl's first ring, point for
     // point and with the same texture coordinates, so the ridges and flavours go on without a seam.
