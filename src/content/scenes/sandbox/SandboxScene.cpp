@@ -29,11 +29,10 @@ namespace {
 constexpr float kCounterTop = -3.45f;
 constexpr float kNozzleHeight = 2.5f;
 constexpr float kCreamThickness = 0.36f;
-constexpr int kTubeSides = 14;
 // Rings along the strands at least this far apart. Particles land about 0.06 to 0.1 apart, so this
-// keeps every second or third one: half the rings of the pour's default, and the spiral's outline still
-// shows no corners at 1080 x 1920. From about 0.15 on, the bend at the root of a strand folds a ring
-// inwards on some stacks (the landed-cream test pours every configured stack with these settings).
+// keeps every second to fourth one: the fluted rings have 25 points where round ones had 15, and this
+// spacing keeps the cream's triangles where they were; the spiral's outline still shows no corners at
+// 1080 x 1920 (the landed-cream test pours every configured stack with these settings).
 constexpr float kRingSpacing = 0.2f;
 // Every frame: the falling stream's tube keeps up with the nozzle (at 3 frames it trailed it by a
 // fifth of a unit); strands at rest stop rebuilding, so only the moving cream costs anything.
@@ -64,12 +63,10 @@ SandboxScene::SandboxScene(game::config::GameConfig config, game::config::String
     // Strands draw no blob of their own: the cone's contact shadow lies under the whole ice cream.
     if (auto* r = _pour->strandTemplate().getComponent<engine::MeshRenderer>())
         r->castShadows = false;
-    // Round, smooth tubes rebuilt often enough to look live; the scene clocks their rebuilds for the
-    // frame-time overlay.
-    if (auto* skin = _pour->strandTemplate().getComponent<cream::CreamSkin>()) {
-        skin->sides = kTubeSides;
+    // Fluted strands (the rig's default) rebuilt often enough to look live; the scene clocks their
+    // rebuilds for the frame-time overlay.
+    if (auto* skin = _pour->strandTemplate().getComponent<cream::CreamSkin>())
         skin->updateFrequency = kRebuildFrames;
-    }
     scene().timeUpdatesOf<cream::CreamSkin>();
 
     // The shop, counter, cone and machine housing stand still.
