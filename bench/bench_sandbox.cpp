@@ -79,6 +79,7 @@ void BM_SandboxFrame(benchmark::State& state) {
     if (state.range(3))
         renderer.setCachedLayers(1u << content::SandboxScene::stillLayer);
     renderer.setRenderScale(float(state.range(4)) / 100.f);
+    renderer.setSamples(int(state.range(5)));
     engine::Scene& scene = sandbox.scene();
     double renderMs = 0.0;
     scene.setRenderHook([&] {
@@ -126,16 +127,20 @@ void BM_SandboxFrame(benchmark::State& state) {
 
 } // namespace
 
-// Picture width, height and particles poured; the empty scene shows what the shop itself costs.
+// Picture width, height, particles poured, still layer cached, 3D render scale in per cent, samples per
+// pixel (0: no multisampling); the empty scene shows what the shop itself costs.
 BENCHMARK(BM_SandboxFrame)
-    ->ArgNames({"w", "h", "particles", "cached", "scale"})
-    ->Args({540, 1170, 3000, 1, 100})
-    ->Args({1080, 1920, 3000, 1, 100})
-    ->Args({1080, 1920, 3000, 0, 100})
-    ->Args({1080, 1920, 3000, 1, 75})
-    ->Args({1080, 1920, 0, 1, 100})
-    ->Args({1080, 1920, 0, 0, 100})
-    ->Args({180, 390, 0, 1, 100})
+    ->ArgNames({"w", "h", "particles", "cached", "scale", "samples"})
+    ->Args({540, 1170, 3000, 1, 100, 0})
+    ->Args({1080, 1920, 3000, 1, 100, 0})
+    ->Args({1080, 1920, 3000, 1, 100, 4})
+    ->Args({1080, 2340, 3000, 1, 100, 4})
+    ->Args({1080, 1920, 3000, 0, 100, 0})
+    ->Args({1080, 1920, 3000, 1, 75, 0})
+    ->Args({1080, 1920, 0, 1, 100, 0})
+    ->Args({1080, 1920, 0, 1, 100, 4})
+    ->Args({1080, 1920, 0, 0, 100, 0})
+    ->Args({180, 390, 0, 1, 100, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

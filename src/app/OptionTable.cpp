@@ -130,6 +130,10 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .help = "The configured level whose flavours and stack shape to pour.",
          .modes = Mode::Sandbox,
          .read = V::whole<int>(&RunOptions::level, 1, 1'000'000, "a level")},
+        {.name = "--close-up",
+         .help = "Frame the cream on the cone closely (pictures of its ridges).",
+         .modes = Mode::Sandbox,
+         .read = V::flag(&RunOptions::closeUp)},
     };
     return rows;
 }

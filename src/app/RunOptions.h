@@ -31,6 +31,7 @@ struct RunOptions {
     std::optional<double> at;         ///< --at SECONDS: game time at which the screenshot is taken
     bool showFps = false;             ///< --show-fps: the frame-time overlay from the start
     bool autoplay = false; ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
+    bool closeUp = false;  ///< sandbox --close-up: the camera close to the cream on the cone
     std::optional<int>
         level; ///< --level N: the level to play; in the sandbox the level whose flavours to pour
     std::vector<std::string> storeArgs; ///< the words after "store", handed to the store command

@@ -56,6 +56,7 @@ void printSummary(std::ostream& out, content::SandboxScene& sandbox, int64_t fra
     out << "  portions per slot: " << r.portions[0] << " " << r.portions[1] << " " << r.portions[2] << "\n";
     out << "  strands: " << r.strands << "\n";
     out << "  particles: " << r.particles << " (" << r.restingParticles << " landed)\n";
+    out << "  strand joins: " << r.joins << "\n";
     out << "  frames: " << frames << ", game time " << std::fixed << std::setprecision(2) << gameTime
         << " s\n";
     out.unsetf(std::ios::fixed);
@@ -82,6 +83,8 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return 2;
     }
     content::SandboxScene& sandbox = *sandboxStore;
+    if (o.closeUp)
+        sandbox.closeUp();
     engine::Scene& scene = sandbox.scene();
 
     std::unique_ptr<render::Window> window;
@@ -98,6 +101,11 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         renderer = std::make_unique<render::Renderer>(*window);
         // The shop, counter, cone and machine housing stand still: drawn once, copied every frame.
         renderer->setCachedLayers(1u << content::SandboxScene::stillLayer);
+        // Smooth edges: four samples per pixel for pictures of render textures and for a headless
+        // screen (drawn only when a picture is due), and for a window on a GPU. A software renderer fills
+        // four samples at several times the cost (see docs/PERFORMANCE.md), so its window draws plain.
+        renderer->setTargetSamples(4);
+        renderer->setSamples(o.headless || !window->softwareRenderer() ? 4 : 0);
     } catch (const std::exception& e) {
         err << program << ": " << e.what() << "\n";
         return 1;

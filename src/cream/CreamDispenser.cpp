@@ -254,7 +254,9 @@ void CreamDispenser::updateCreamStrand() {
     curFlavorMat->setColor("_Color1", color1);
     curFlavorMat->setColor("_Color2", color2);
 
-    // 3. The strand.
+    // 3. The strand. A change of the pair while cream flows continues the strand before it.
+    if (bridgeTapChanges && _isPouring)
+        armStrandBridge();
     CreateCreamStrand();
 
     // 4. Tap visuals.
@@ -302,10 +304,35 @@ void CreamDispenser::CreateCreamStrand() {
             if (auto* p = copy.getComponent<CreamParticle>()) {
                 p->dispenser = this;
                 strands.back().Particles.emplace_back(p);
+                ++_strandJoins;
+                // The two tubes meet ring to ring on the shared particle: neither end is closed, so the
+                // join shows no cut disc and no waist.
+                if (skin)
+                    skin->capHead = false;
+                if (creamRenderer && size_t(previous) < creamRenderer->creamSkins.size())
+                    if (CreamSkin* ending = creamRenderer->creamSkins[size_t(previous)].get()) {
+                        ending->capTail = false;
+                        if (skin)
+                            alignStrandStart(*skin, *ending);
+                    }
             }
             _attachStrand = false;
         }
     }
+}
+
+void CreamDispenser::alignStrandStart(CreamSkin& start, CreamSkin& ending) {
+    // A strand's side vectors start from its node's (1, 1, 1) direction, and they place the ridges of
+    // its fluted rings. Turning the new strand's node so that this direction is the side vector at the
+    // end of the strand before starts its ridges where the other's end, so the join reads as one tube.
+    // The tube is built in the node's own space, so the turn moves nothing else.
+    const std::vector<engine::Vec3>& skeleton = ending.CleanStrand(ending.particles);
+    if (skeleton.size() < 2)
+        return;
+    const engine::Vec3 side = ending.CalculateSideVectors(skeleton).back();
+    if (engine::vec::equal(side, engine::Vec3(0.f)))
+        return;
+    start.node().setRotation(engine::vec::fromTo(engine::Vec3(1.f), side));
 }
 
 void CreamDispenser::pressTap(int k) {

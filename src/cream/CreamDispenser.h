@@ -22,6 +22,7 @@ namespace cream {
 
 class CreamMachine;
 class CreamRenderer;
+class CreamSkin;
 
 /// The dispenser: a nozzle that circles the vertical axis through the dispenser's position at
 /// `armRadius` while at least one of the three flavour taps is held. It emits one cream particle every
@@ -68,6 +69,10 @@ public:
     std::vector<int> activeFlavorID;
     engine::Ref<PourController> gameManagerScript; ///< found by init() on the object tagged "manager"
     bool attachFlavours = true; ///< join strands across a flavour change when the bridge is armed
+    /// scene; arms the bridge at every change of the tap pair while cream flows, so that the new strand
+    /// starts where the one before ends and the cream reads as one flow (off: every strand starts with
+    /// the next emitted particle).
+    bool bridgeTapChanges = false;
 
     /// Scene start, once the level and its flavours are chosen: finds the game controller, places the
     /// nozzle, colours and labels the taps, starts a fresh strand list and the emission timer.
@@ -93,12 +98,15 @@ public:
 
     /// Arms the bridge between strands: the next strand starts with a copy of the last particle of the
     /// strand before it (when attachFlavours is set), so a flavour change leaves no gap in the cream.
-    /// Nothing in the game arms it.
+    /// With bridgeTapChanges the dispenser arms it itself at every change of the pair while pouring.
     void armStrandBridge() { _attachStrand = true; }
     /// The game controller, or none when it was not found or has been destroyed.
     PourController* gameManager() const;
     /// Whether the bridge is armed for the next strand.
     bool strandBridgeArmed() const { return _attachStrand; }
+    /// Strands that began on a copy of the last particle of the one before (the copies are cream of the
+    /// strand, not emitted portions).
+    int strandJoins() const { return _strandJoins; }
     /// The material copy of the current strand (none before the first press).
     const std::shared_ptr<engine::Material>& currentMaterial() const { return curFlavorMat; }
     /// The alternation flag of two-tap reporting: set after a step that reported both taps.
@@ -114,10 +122,13 @@ private:
     /// Turns tap slot k to `tapAngles` and slides its button to `buttonY`, replacing any move under way.
     void moveTap(int k, const engine::Vec3& tapAngles, float buttonY);
     void raiseTapsNotInPair();
+    /// Turns the node of a strand that continues `ending` so that its ridges start where those end.
+    static void alignStrandStart(CreamSkin& start, CreamSkin& ending);
     bool inPair(int slot) const;
     int flavorOfSlot(int slot) const;
 
     bool _attachStrand = false;
+    int _strandJoins = 0;
     bool _isPouring = false;
     int _currentStrand = -1; // index into strands; always its last element once one exists
     std::shared_ptr<engine::Material> curFlavorMat;

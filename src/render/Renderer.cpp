@@ -94,25 +94,38 @@ size_t Renderer::residentMeshCount() const {
     return _meshes->residentCount();
 }
 
-void Renderer::bindTarget(engine::RenderTexture* target, glm::ivec2& size) {
+void Renderer::bindTarget(engine::RenderTexture* target, glm::ivec2& size, bool scenePass) {
+    GLuint fbo = 0;
     if (target) {
         const auto& t = _targets->get(*target);
-        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        fbo = t.fbo;
         size = t.size;
         _pass = {0, 0, size};
     } else if (_scaledPass) {
         size = scaledSize();
-        glBindFramebuffer(GL_FRAMEBUFFER, _targets->own(kScaledSlot, size, true).fbo);
+        fbo = _targets->own(kScaledSlot, size, true).fbo;
         _pass = {0, 0, size};
     } else {
         // The screen: the letterboxed rectangle of the whole drawable picture (GL counts from below).
         const glm::ivec2 whole = drawableSize();
         const Letterbox::Rect rect = screenRect();
-        glBindFramebuffer(GL_FRAMEBUFFER,
-                          _window.headless() ? _targets->own(kScreenSlot, whole, true).fbo : 0);
+        fbo = _window.headless() ? _targets->own(kScreenSlot, whole, true).fbo : 0;
         size = rect.size;
         _pass = {rect.origin.x, whole.y - rect.origin.y - rect.size.y, size};
     }
+    const int samples = target ? _targetSamples : _samples;
+    if (scenePass && samples > 1) {
+        // The scene goes into a multisampled picture of the pass's size, resolved into the pass's
+        // rectangle of this framebuffer when the pass ends.
+        _resolveFbo = fbo;
+        _resolveRect = _pass;
+        _resolvePending = true;
+        fbo =
+            _targets->multisampled(target ? kMultisampledTargetSlot : kMultisampledScreenSlot, size, samples)
+                .fbo;
+        _pass = {0, 0, size};
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(_pass.x, _pass.y, _pass.z, _pass.w);
 }
 
@@ -147,6 +160,47 @@ void Renderer::clearBars(const engine::Scene& scene) {
     constexpr float kShade = 0.86f;
     glClearColor(bar.r * kShade, bar.g * kShade, bar.b * kShade, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Renderer::resolveScenePass() {
+    if (!_resolvePending)
+        return;
+    _resolvePending = false;
+    const auto t0 = Clock::now();
+    GLint from = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &from);
+    const glm::ivec4 r = _resolveRect;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(from));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _resolveFbo);
+    glBlitFramebuffer(0, 0, r.z, r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, _resolveFbo);
+    _pass = r;
+    glViewport(r.x, r.y, r.z, r.w);
+    _current.drawMs += msSince(t0);
+}
+
+namespace {
+
+/// A sample count GL can give: 0 for none, otherwise at most GL's limit.
+int usableSamples(int samples) {
+    if (samples < 2)
+        return 0;
+    const int most = TargetCache::maxSamples();
+    return most < 2 ? 0 : std::min(samples, most);
+}
+
+} // namespace
+
+int Renderer::setSamples(int samples) {
+    _samples = usableSamples(samples);
+    // The cached picture is drawn with the samples of the pictures it is copied into.
+    _cacheKey = 0;
+    return _samples;
+}
+
+int Renderer::setTargetSamples(int samples) {
+    _targetSamples = usableSamples(samples);
+    return _targetSamples;
 }
 
 void Renderer::renderFrame(const engine::Scene& scene) {
@@ -240,7 +294,7 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     if (target)
         ++_targetDraws;
     glm::ivec2 size;
-    bindTarget(target, size);
+    bindTarget(target, size, true);
 
     Gathered g;
     for (engine::Node* root : scene.roots())
@@ -277,6 +331,7 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
     _current.drawCalls += _particles->drawWorld(scene, camera, frame.viewProj,
                                                 {frame.lightDir, frame.lightColor, frame.ambientSky});
     _current.drawMs += msSince(t0);
+    resolveScenePass();
 }
 
 void Renderer::renderUi(const engine::Scene& scene, engine::RenderTexture* target) {

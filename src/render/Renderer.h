@@ -79,6 +79,16 @@ public:
     void setRenderScale(float scale);
     float renderScale() const { return _renderScale; }
 
+    /// Samples per pixel of the screen's 3D picture (multisampling against jagged edges): 0 or 1 draws
+    /// plain pictures; more draws the scene into a multisampled picture that is resolved into the plain
+    /// one when the camera's pass ends (the UI is drawn on the plain one, with its own soft edges).
+    /// Limited to what GL allows; returns the count in use.
+    int setSamples(int samples);
+    int samples() const { return _samples; }
+    /// The same for the pictures cameras draw into render textures (the target and gallery pictures).
+    int setTargetSamples(int samples);
+    int targetSamples() const { return _targetSamples; }
+
     /// Layers (bit n for layer n) whose nodes stand still: a shop's wall, shelves and counter. Screen
     /// cameras that clear to a colour draw those nodes once into a picture of their own, with its depth,
     /// and start every frame from a copy of it, drawing only the other layers on top; so the still
@@ -110,7 +120,8 @@ public:
 private:
     struct Binding;
     struct DrawItem;
-    void bindTarget(engine::RenderTexture* target, glm::ivec2& size);
+    void bindTarget(engine::RenderTexture* target, glm::ivec2& size, bool scenePass = false);
+    void resolveScenePass();
     void clearBars(const engine::Scene& scene);
     void clearPass();
     glm::ivec2 scaledSize() const;
@@ -133,7 +144,14 @@ private:
     float _renderScale = 1.f;
     Letterbox _letterbox;
     glm::ivec4 _pass{0, 0, 1,
-                     1};      ///< the bound pass's rectangle in its framebuffer (GL: x, y from below, w, h)
+                     1}; ///< the bound pass's rectangle in its framebuffer (GL: x, y from below, w, h)
+    int _samples = 0;
+    int _targetSamples = 0;
+    // While a scene pass draws multisampled: the plain framebuffer it resolves into, and the pass's
+    // rectangle there.
+    unsigned int _resolveFbo = 0;
+    glm::ivec4 _resolveRect{0};
+    bool _resolvePending = false;
     bool _scaledPass = false; ///< screen cameras draw into the reduced picture
     uint32_t _cachedLayers = 0;
     uint64_t _targetDraws = 0; ///< camera passes into render textures so far

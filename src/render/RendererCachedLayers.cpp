@@ -91,6 +91,9 @@ void hashLayers(const engine::Node& node, uint32_t layers, uint64_t targetDraws,
 
 bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& camera, const Binding& frame,
                              glm::ivec2 size, uint32_t layers) {
+    // OpenGL ES copies into a multisampled picture only by drawing: multisampled, it draws every layer.
+    if (_samples > 1 && _window.gles())
+        return false;
     const auto t0 = Clock::now();
     Hasher h;
     h.add(&scene);
@@ -116,7 +119,9 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
 
     GLint dest = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dest);
-    const auto& cache = _targets->own(kCacheSlot, size, true);
+    // The cache has the samples of the picture it is copied into (a plain copy, sample for sample).
+    const auto& cache = _samples > 1 ? _targets->multisampled(kMultisampledCacheSlot, size, _samples)
+                                     : _targets->own(kCacheSlot, size, true);
     _current.drawMs += msSince(t0);
     const glm::ivec4 pass = _pass; // where the copy goes in the bound picture
     if (key != _cacheKey) {

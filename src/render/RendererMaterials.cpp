@@ -56,10 +56,10 @@ void Renderer::drawItem(const DrawItem& item, const Binding& frame) {
         const engine::Color c2 = m.hasColor("_Color2") ? m.getColor("_Color2") : c1;
         p.set("uColor1", c1.toVec4());
         p.set("uColor2", c2.toVec4());
-        p.set("uTwist", m.getFloat("_Twist", 2.f));
-        p.set("uStripes", m.getFloat("_Stripes", 2.f));
-        p.set("uRidges", m.getFloat("_Ridges", 6.f));
-        p.set("uGloss", m.getFloat("_Glossiness", 0.8f));
+        p.set("uTwist", m.getFloat("_Twist", 0.5f));
+        p.set("uRidges", m.getFloat("_Ridges", 8.f));
+        p.set("uRidgeOffset", m.getFloat("_RidgeOffset", 1.f / 6.f));
+        p.set("uGloss", m.getFloat("_Glossiness", 0.55f));
     } else {
         p.set("uColor", m.color().toVec4());
         p.set("uGloss", m.getFloat("_Glossiness", 0.3f));

@@ -40,6 +40,11 @@ inline constexpr int kScreenSlot = 0;
 inline constexpr int kScaledSlot = 1;
 // The picture of the cached layers.
 inline constexpr int kCacheSlot = 2;
+// Multisampled pictures: the scene drawn for the screen (or its reduced picture), for a render texture,
+// and the cached layers; each is resolved into its plain picture.
+inline constexpr int kMultisampledScreenSlot = 0;
+inline constexpr int kMultisampledTargetSlot = 1;
+inline constexpr int kMultisampledCacheSlot = 2;
 // Software renderers shade vertices and bin triangles on the calling thread and rasterise only when the
 // work is flushed: handing over every few thousand triangles lets their rasteriser threads fill the
 // first strands while the next ones are submitted. (Harmless on a GPU.)

@@ -97,43 +97,51 @@ void main() {
 }
 )";
 
-// Soft-serve: u runs along the strand (world units from its root), v around it (0 to 1). Two flavour
-// bands wind round the strand as it goes, so a two-tap pour reads as a twisted swirl; the star nozzle's
-// ridges follow the same twist and shade the grooves. Wrapped diffuse and a warm tint in the shade give
-// the soft, milky look; a broad sheen, a tight highlight on the ridges and a rim make it glossy.
+// Soft-serve: u runs along the strand (world units from its root), v around it (0 to 1). The star
+// nozzle's ridges lie at fixed v (uRidges of them, the middle of ridge k's crest at (k + uRidgeOffset) /
+// uRidges); each ridge carries one of the two flavours, two of one then two of the other, and the
+// flavours wind slowly round the strand as it goes (uTwist ridges per unit of length), with soft edges. The
+// creases between ridges are darker. Wrapped diffuse with a little warmth in the shade and a broad, weak
+// sheen make it read as cream rather than plastic.
 const char* kCreamFragment = R"(
 uniform vec4 uColor1;
 uniform vec4 uColor2;
 uniform float uTwist;
-uniform float uStripes;
 uniform float uRidges;
+uniform float uRidgeOffset;
 uniform float uGloss;
 void main() {
-    const float TAU = 6.2831853;
     vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 n = surfaceNormal(v);
-    float phase = vUv.y * uStripes + vUv.x * uTwist;
-    float s = 0.5 + 0.5 * sin(TAU * phase);
-    float k = 0.08 + min(fwidth(s), 0.4);
-    float t = smoothstep(0.5 - k, 0.5 + k, s);
+    // Position across the ridges: 0 on a crest's middle, +-0.5 in the creases either side.
+    float p = vUv.y * uRidges - uRidgeOffset;
+    float across = fract(p + 0.5) - 0.5;
+    // Flavour: two ridges of one, two of the other, the edges in the creases between them, the pattern
+    // turning round the strand along its length. The edge between the flavours is soft, and never
+    // sharper than a pixel or two.
+    float f = p + vUv.x * uTwist;
+    float tri = abs(fract(f * 0.25 - 0.125) - 0.5) * 2.0;
+    float edge = 0.1 + min(fwidth(tri), 0.35);
+    float t = smoothstep(0.5 - edge, 0.5 + edge, tri);
     vec4 base = mix(uColor1, uColor2, t) * vColor;
-    float ridge = 0.5 + 0.5 * cos(TAU * (vUv.y * uRidges + vUv.x * uTwist));
-    float ao = mix(0.8, 1.0, ridge);
+    // Creases: darker and less shiny; the crest's middle a touch lighter.
+    float crease = smoothstep(0.2, 0.5, abs(across));
+    float ao = 1.0 - 0.3 * crease * crease;
     vec3 l = -uLightDir;
     float ndl = dot(n, l);
-    float wrap = 0.5;
-    float d = max((ndl + wrap) / (1.0 + wrap), 0.0);
+    float wrap = 0.6;
+    float d = clamp((ndl + wrap) / (1.0 + wrap), 0.0, 1.0);
+    d = d * d * (3.0 - 2.0 * d);
     vec3 h = normalize(l + v);
     float ndh = max(dot(n, h), 0.0);
-    float lit = smoothstep(-0.2, 0.2, ndl);
-    float specular = (pow(ndh, 48.0) * 0.35 * ridge + pow(ndh, 10.0) * 0.07) * uGloss * lit;
+    float sheen = (pow(ndh, 14.0) * 0.16 + pow(ndh, 60.0) * 0.1) * uGloss * (1.0 - 0.8 * crease);
     float ndv = max(dot(n, v), 0.0);
-    float rim = pow(1.0 - ndv, 3.0) * 0.3;
-    vec3 warm = base.rgb * vec3(1.0, 0.82, 0.66);
-    vec3 c = base.rgb * (hemiAmbient(n) * ao + uLightColor * d * ao);
-    c += warm * (1.0 - d) * 0.22;
-    c += uLightColor * specular;
-    c += mix(uAmbientSky, base.rgb, 0.5) * rim;
+    float rim = pow(1.0 - ndv, 3.0) * 0.14;
+    vec3 warm = base.rgb * vec3(1.0, 0.78, 0.6);
+    vec3 c = base.rgb * (hemiAmbient(n) * 0.9 + uLightColor * d * 0.92) * ao;
+    c += warm * (1.0 - d) * 0.2 * ao;
+    c += uLightColor * sheen * smoothstep(-0.1, 0.3, ndl);
+    c += mix(uAmbientSky, base.rgb, 0.6) * rim * ao;
     fragColor = vec4(applyFog(c), base.a);
 }
 )";

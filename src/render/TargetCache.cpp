@@ -12,6 +12,8 @@ TargetCache::~TargetCache() {
         release(e.target);
     for (auto& [_, t] : _own)
         release(t);
+    for (auto& [_, t] : _multisampled)
+        release(t);
 }
 
 TargetCache::Target& TargetCache::get(const engine::RenderTexture& texture) {
@@ -40,6 +42,46 @@ TargetCache::Target& TargetCache::own(int slot, glm::ivec2 size, bool depth) {
         make(t, size, depth);
     }
     return t;
+}
+
+TargetCache::Target& TargetCache::multisampled(int slot, glm::ivec2 size, int samples) {
+    Target& t = _multisampled[slot];
+    if (t.fbo == 0 || t.size != size || t.samples != samples) {
+        release(t);
+        makeMultisampled(t, size, samples);
+    }
+    return t;
+}
+
+int TargetCache::maxSamples() {
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    return int(samples);
+}
+
+void TargetCache::makeMultisampled(Target& t, glm::ivec2 size, int samples) {
+    t.size = size;
+    t.samples = samples;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    // The colour renderbuffer sits in the texture's slot: nothing samples a multisampled picture, it is
+    // only resolved.
+    glGenRenderbuffers(1, &t.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        release(t);
+        throw RenderError("multisampled render target " + std::to_string(size.x) + "x" +
+                          std::to_string(size.y) + " with " + std::to_string(samples) +
+                          " samples is incomplete (status 0x" + std::to_string(status) + ")");
+    }
 }
 
 void TargetCache::make(Target& t, glm::ivec2 size, bool depth) {
@@ -72,11 +114,14 @@ void TargetCache::make(Target& t, glm::ivec2 size, bool depth) {
 void TargetCache::release(Target& t) {
     if (t.fbo)
         glDeleteFramebuffers(1, &t.fbo);
-    if (t.color)
+    if (t.color && t.samples > 1)
+        glDeleteRenderbuffers(1, &t.color);
+    else if (t.color)
         glDeleteTextures(1, &t.color);
     if (t.depth)
         glDeleteRenderbuffers(1, &t.depth);
     t.fbo = t.color = t.depth = 0;
+    t.samples = 0;
 }
 
 engine::RgbaImage TargetCache::read(const Target& target) {

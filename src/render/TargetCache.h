@@ -26,6 +26,7 @@ public:
         GLuint depth = 0;
         glm::ivec2 size{0};
         uint64_t sizeVersion = 0;
+        int samples = 0; ///< above 1: colour and depth are multisampled renderbuffers (no texture)
     };
 
     TargetCache() = default;
@@ -37,6 +38,11 @@ public:
     Target& get(const engine::RenderTexture& texture);
     /// A framebuffer kept by the renderer itself (the headless screen), sized as asked.
     Target& own(int slot, glm::ivec2 size, bool depth);
+    /// A multisampled framebuffer (colour and depth renderbuffers of `samples` samples) kept by the
+    /// renderer, sized as asked; resolved into a plain one by a blit. Throws RenderError when GL refuses it.
+    Target& multisampled(int slot, glm::ivec2 size, int samples);
+    /// The most samples GL allows for a multisampled framebuffer.
+    static int maxSamples();
     /// Reads the colour pixels of a framebuffer, rows from the top.
     static engine::RgbaImage read(const Target& target);
     /// Frees the framebuffers of render textures that no longer exist.
@@ -48,10 +54,12 @@ private:
         Target target;
     };
     static void make(Target& t, glm::ivec2 size, bool depth);
+    static void makeMultisampled(Target& t, glm::ivec2 size, int samples);
     static void release(Target& t);
 
     std::unordered_map<const engine::RenderTexture*, Entry> _targets;
     std::unordered_map<int, Target> _own;
+    std::unordered_map<int, Target> _multisampled;
 };
 
 } // namespace render

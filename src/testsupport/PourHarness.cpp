@@ -130,6 +130,7 @@ PourReport PourHarness::report() const {
     if (_controller)
         r.portions = _controller->portions;
     r.strands = int(_rig.dispenser->strands.size());
+    r.joins = _rig.dispenser->strandJoins();
     for (const CreamStrand& strand : _rig.dispenser->strands) {
         for (const auto& p : strand.Particles) {
             ++r.particles;

@@ -45,6 +45,7 @@ struct PourReport {
     std::array<int, 3> portions{}; ///< portions reported per tap slot
     int strands = 0;               ///< strands created
     int particles = 0;             ///< particles in all strands
+    int joins = 0;                 ///< of them, copies that start a strand where the one before ended
     int restingParticles = 0;      ///< particles that have landed
     bool completed = false;        ///< the machine completed the stack
     int levelCompletedStarts = 0;  ///< starts of the level-completed sequence

@@ -79,7 +79,7 @@ TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndAClearMessage) {
 TEST(CommandLine, ReadsRunOptionsBeforeAndAfterTheSandboxWord) {
     const auto r =
         parse("--size 1080x1920 sandbox --headless --fixed-dt --autoplay --screenshot shot.png --at 6 "
-              "--level 3 --data-dir /tmp/d --show-fps");
+              "--level 3 --data-dir /tmp/d --show-fps --close-up");
     ASSERT_TRUE(r.options) << r.err;
     const RunOptions& o = *r.options;
     EXPECT_EQ(o.command, RunOptions::Command::Sandbox);
@@ -90,6 +90,7 @@ TEST(CommandLine, ReadsRunOptionsBeforeAndAfterTheSandboxWord) {
     ASSERT_TRUE(o.at);
     EXPECT_DOUBLE_EQ(*o.at, 6.0);
     EXPECT_EQ(o.level, 3);
+    EXPECT_TRUE(o.closeUp);
     EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/d"));
     EXPECT_FALSE(o.frames);
 
@@ -104,6 +105,7 @@ TEST(CommandLine, ReadsRunOptionsBeforeAndAfterTheSandboxWord) {
     const auto seeded = parse("--seed 18446744073709551615 --headless --frames 1");
     ASSERT_TRUE(seeded.options) << seeded.err;
     EXPECT_EQ(seeded.options->seed, 18446744073709551615ull);
+    EXPECT_FALSE(plain.options->closeUp);
 }
 
 TEST(CommandLine, HandsEveryWordAfterStoreToTheStoreCommand) {

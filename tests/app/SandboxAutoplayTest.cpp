@@ -64,10 +64,13 @@ TEST(SandboxAutoplay, CompletesTheStackWithTheSameSummaryEveryTime) {
     EXPECT_GT(a, 0);
     EXPECT_GT(b, 0);
     EXPECT_GT(c, 0);
-    // Every emission step reports exactly one portion, alone or alternating between two taps.
-    EXPECT_EQ(a + b + c, figure(s, "particles")) << s;
+    // Every emission step reports exactly one portion, alone or alternating between two taps; the
+    // strands that continue the one before (each change of the held taps while pouring) start on a copy
+    // of its last particle, which is no portion.
+    EXPECT_EQ(figure(s, "strand joins"), 3) << s;
+    EXPECT_EQ(a + b + c, figure(s, "particles") - figure(s, "strand joins")) << s;
     // Three turns at 250 degrees per second take 4.32 s, 50 portions a second.
-    EXPECT_NEAR(figure(s, "particles"), 216, 8) << s;
+    EXPECT_NEAR(a + b + c, 216, 8) << s;
     // A strand per change of the held taps: four from the plan and one when the fingers lift at the end.
     EXPECT_EQ(figure(s, "strands"), 5) << s;
 

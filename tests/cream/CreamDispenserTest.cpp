@@ -199,7 +199,8 @@ TEST(CreamDispenser, StrandNodesFollowTheFixedChildrenOnTheirLayerWithTheirMater
         ASSERT_NE(skin, nullptr);
         EXPECT_EQ(h.renderer().creamSkins[size_t(k)].get(), skin);
         materials.push_back(strand.getComponent<engine::MeshRenderer>()->material);
-        EXPECT_EQ(d.strands[size_t(k)].Particles.size(), 3u);
+        // Three emitted particles each; the later strands start on a copy of the last one before them.
+        EXPECT_EQ(d.strands[size_t(k)].Particles.size(), k == 0 ? 3u : 4u);
     }
     EXPECT_NE(materials[0], materials[1]);
     EXPECT_NE(materials[1], materials[2]);
@@ -364,8 +365,9 @@ TEST(CreamDispenser, EveryPressSpinsTheNozzleUpFromRest) {
 TEST(CreamDispenser, StrandBridgeStaysUnarmedUnlessArmed) {
     PourHarness h(quietSetup());
     CreamDispenser& d = h.dispenser();
+    d.bridgeTapChanges = false;
     play(d, "p0 s4 p1");
-    // Unarmed, as in the game: the new strand waits for the next emitted particle.
+    // Unarmed, as the plain dispenser is: the new strand waits for the next emitted particle.
     EXPECT_FALSE(d.strandBridgeArmed());
     EXPECT_TRUE(d.strands[1].Particles.empty());
 
@@ -401,6 +403,70 @@ TEST(CreamDispenser, StrandBridgeStaysUnarmedUnlessArmed) {
     EXPECT_FALSE(last->falling());
     EXPECT_EQ(copy->node().position().y, last->node().position().y);
     EXPECT_EQ(copy->startPosition(), last->startPosition());
+}
+
+TEST(CreamDispenser, TapChangesWhilePouringContinueTheStrandBefore) {
+    PourHarness h(quietSetup());
+    CreamDispenser& d = h.dispenser();
+    ASSERT_TRUE(d.bridgeTapChanges); // as the game's rig builds it
+    using Kind = cream::PourEvent::Kind;
+    // Tap 0; tap 1 joins; tap 0 lets go; tap 1 lets go; later tap 2 starts a fresh pour.
+    h.run({{0, Kind::Press, 0},
+           {20, Kind::Press, 1},
+           {40, Kind::Release, 0},
+           {60, Kind::Release, 1},
+           {120, Kind::Press, 2}},
+          180);
+    ASSERT_EQ(d.strands.size(), 4u);
+    for (size_t k : {size_t(1), size_t(2)}) {
+        SCOPED_TRACE(k);
+        const auto& before = d.strands[k - 1].Particles;
+        ASSERT_FALSE(d.strands[k].Particles.empty());
+        // The new strand starts on a copy of the last particle of the strand before it, which has come
+        // to rest on the same spot.
+        const cream::CreamParticle* first = d.strands[k].Particles.front().get();
+        EXPECT_NE(first, before.back().get());
+        EXPECT_FALSE(first->falling());
+        EXPECT_EQ(first->node().position(), before.back()->node().position());
+    }
+    // The tubes meet open end to open end at each join; the ends of the pour stay closed.
+    const auto& skins = h.renderer().creamSkins;
+    ASSERT_EQ(skins.size(), 4u);
+    EXPECT_TRUE(skins[0]->capHead);
+    EXPECT_FALSE(skins[0]->capTail);
+    EXPECT_FALSE(skins[1]->capHead);
+    EXPECT_FALSE(skins[1]->capTail);
+    EXPECT_FALSE(skins[2]->capHead);
+    EXPECT_TRUE(skins[2]->capTail);
+    EXPECT_TRUE(skins[3]->capHead);
+    // A fresh pour after a stop has nothing to continue: it starts with the next particle at the nozzle.
+    EXPECT_NE(d.strands[3].Particles.front()->node().position(),
+              d.strands[2].Particles.back()->node().position());
+    EXPECT_FALSE(d.strandBridgeArmed());
+    // The copies are not portions: one portion per emission step, as without them.
+    const cream::PourReport r = h.report();
+    EXPECT_NEAR(r.portions[0] + r.portions[1] + r.portions[2], r.particles - 2, 1);
+}
+
+TEST(CreamDispenser, AJoiningStrandStartsItsRidgesWhereTheStrandBeforeEndsThem) {
+    PourHarness h(quietSetup());
+    CreamDispenser& d = h.dispenser();
+    h.press(0);
+    h.step(40);
+    // The side vector at the end of the first strand, as its skin sees the strand now.
+    cream::CreamSkin& first = *h.renderer().creamSkins[0];
+    const std::vector<engine::Vec3>& skeleton = first.CleanStrand(first.particles);
+    ASSERT_GE(skeleton.size(), 2u);
+    const engine::Vec3 side = first.CalculateSideVectors(skeleton).back();
+    h.press(1);
+    h.step();
+    ASSERT_EQ(d.strands.size(), 2u);
+    // The joining strand's side vectors start from its node's (1, 1, 1) direction: turned onto that side.
+    const engine::Node& second = d.node().child(3);
+    const engine::Vec3 seed = second.rotation() * engine::vec::unit(engine::Vec3(1.f));
+    EXPECT_NEAR(engine::vec::dot(seed, engine::vec::unit(side)), 1.f, 1e-5f);
+    // A strand that starts a fresh pour keeps its node unturned.
+    EXPECT_EQ(d.node().child(2).rotation(), engine::Quat(1.f, 0.f, 0.f, 0.f));
 }
 
 } // namespace

@@ -98,7 +98,37 @@ TEST(CreamRenderer, DestroyedSkinKeepsThePairingOfTheOthers) {
     ASSERT_TRUE(skins[2]);
     EXPECT_EQ(skins[0]->particles, positionsOf(d.strands[0]));
     EXPECT_EQ(skins[2]->particles, positionsOf(d.strands[2]));
-    EXPECT_EQ(skins[2]->particles.size(), 4u);
+    // Its four particles after the copy of the last one before it, where it joins on.
+    EXPECT_EQ(skins[2]->particles.size(), 1u + 4u);
+}
+
+TEST(CreamRenderer, SettledStrandsStopRebuildingWhenAskedAndTheGrowingOneNever) {
+    cream::PourSetup setup = quietSetup();
+    setup.skins = true;
+    PourHarness h(setup);
+    cream::CreamRenderer& r = h.renderer();
+    ASSERT_TRUE(r.freezeSettledStrands); // as the game's rig builds it
+    h.press(0);
+    h.step(30);
+    h.press(1); // a second strand; the first one's cream still falls for a while
+    h.step(2);
+    auto& skins = r.creamSkins;
+    ASSERT_EQ(skins.size(), 2u);
+    EXPECT_FALSE(skins[0]->freeze);
+    // Once all of the first strand has landed (about 0.4 s) and some frames have passed, it is frozen
+    // with its mesh; the strand that grows keeps rebuilding.
+    h.step(60);
+    EXPECT_TRUE(skins[0]->freeze);
+    EXPECT_TRUE(skins[0]->getComponent<engine::MeshFilter>()->mesh);
+    EXPECT_FALSE(skins[1]->freeze);
+    // Without the setting, nothing is frozen.
+    PourHarness plain(setup);
+    plain.renderer().freezeSettledStrands = false;
+    plain.press(0);
+    plain.step(30);
+    plain.press(1);
+    plain.step(62);
+    EXPECT_FALSE(plain.renderer().creamSkins[0]->freeze);
 }
 
 } // namespace

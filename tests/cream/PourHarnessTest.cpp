@@ -34,9 +34,11 @@ TEST(PourHarness, PoursAPlanToTheEndOfTheStack) {
     EXPECT_EQ(r.turns, 2);
     EXPECT_EQ(r.strands, 3);
     EXPECT_EQ(r.levelCompletedStarts, 1);
-    // One particle per emission step; one portion per step, two taps sharing theirs.
+    // One particle per emission step; one portion per step, two taps sharing theirs. The two later
+    // strands each start on a copy of the last particle before them, which is no portion.
     const int portions = r.portions[0] + r.portions[1] + r.portions[2];
-    EXPECT_LE(std::abs(portions - r.particles), 1);
+    EXPECT_EQ(r.joins, 2);
+    EXPECT_LE(std::abs(portions - (r.particles - r.joins)), 1);
     EXPECT_EQ(r.portions[2], 0);
     // Tap 0: 50 steps alone and 50 shared (one portion every second step).
     EXPECT_NEAR(r.portions[0], 50 + 25, 2);

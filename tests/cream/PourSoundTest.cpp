@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "cream/CreamDispenser.h"
-#include "testsupport/PourHarness.h"
 #include "cream/PourSound.h"
 #include "engine/Node.h"
 #include "support/RecordingAudio.h"
+#include "testsupport/PourHarness.h"
 
 namespace {
 

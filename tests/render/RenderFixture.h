@@ -48,6 +48,16 @@ struct Gpu {
     }
 };
 
+/// A second, headless OpenGL ES 3.0 window of size x size pixels (its context current); throws when
+/// none can be made. Make the shared context current again afterwards (Gpu::get().window->makeCurrent()).
+inline std::unique_ptr<render::Window> esWindow(int size) {
+    render::WindowOptions o;
+    o.headless = true;
+    o.gles = true;
+    o.width = o.height = size;
+    return std::make_unique<render::Window>(o);
+}
+
 /// Base of render tests: fails (never skips) when no GL context can be made.
 class RenderTest : public ::testing::Test {
 protected:

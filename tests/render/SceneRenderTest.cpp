@@ -247,14 +247,10 @@ TEST_F(SceneRenderTest, TheSameShadersRunOnOpenGlEs3) {
     std::string error;
     engine::RgbaImage img;
     {
-        render::WindowOptions o;
-        o.headless = true;
-        o.gles = true;
-        o.width = o.height = 32;
         try {
-            render::Window es(o);
-            EXPECT_TRUE(es.gles()) << es.glDescription();
-            render::Renderer esRenderer(es);
+            const auto es = esWindow(32);
+            EXPECT_TRUE(es->gles()) << es->glDescription();
+            render::Renderer esRenderer(*es);
             engine::Scene scene;
             addCamera(scene, {0, 0, -10}, Color(0.f, 0.f, 1.f));
             addMesh(scene, "quad", quadMesh(-2, -2, 2, 2), "Unlit", Color(1.f, 0.f, 0.f)).setLayer(3);

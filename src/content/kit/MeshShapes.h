@@ -34,6 +34,19 @@ public:
     /// A sphere of the given radius.
     static std::shared_ptr<engine::Mesh> sphere(float radius, int segments = 24, int rings = 12,
                                                 glm::vec4 color = glm::vec4(1.f));
+    /// A box centred on the origin whose edges and corners are rounded with `radius` (at most half the
+    /// smallest side), `steps` quads across each face.
+    static std::shared_ptr<engine::Mesh> roundedBox(engine::Vec3 size, float radius, int steps = 8,
+                                                    glm::vec4 color = glm::vec4(1.f));
+    /// A round pipe of `radius` along the points of `path` (at least two), with `sides` points round it and
+    /// closed ends; its frame is carried along the path without twisting.
+    static std::shared_ptr<engine::Mesh> tube(const std::vector<engine::Vec3>& path, float radius,
+                                              int sides = 16);
+    /// A closed surface through rings of points (bottom first, each ring a loop of the same number of
+    /// points running counter-clockwise seen from above, +y), with both ends closed to the rings' centres;
+    /// smooth normals. For nozzles and knobs whose cross-section changes on the way up.
+    static std::shared_ptr<engine::Mesh> loft(const std::vector<std::vector<engine::Vec3>>& rings,
+                                              glm::vec4 color = glm::vec4(1.f));
 };
 
 } // namespace content

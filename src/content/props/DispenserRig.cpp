@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/kit/CreamProfile.h"
 #include "cream/CreamDispenser.h"
 #include "cream/CreamMachine.h"
 #include "cream/CreamParticle.h"
@@ -15,6 +16,11 @@
 
 namespace content {
 
+engine::Vec3 DispenserRig::tapOffset(int slot, float height) {
+    // On the machine's front panel, just above the arm, side by side.
+    return {float(slot - 1) * 0.85f, height + 1.1f, -0.86f};
+}
+
 DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& settings) {
     Handles h;
     // Templates: a particle, and a strand with its skin and mesh.
@@ -24,6 +30,8 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
     auto& skin = h.strandTemplate->addComponent<cream::CreamSkin>();
     skin.setEnabled(settings.skins);
     skin.longitudinalResolution = settings.longitudinalResolution;
+    if (settings.fluted)
+        CreamProfile::applyTo(skin);
     h.strandTemplate->addComponent<engine::MeshFilter>();
     h.strandTemplate->addComponent<engine::MeshRenderer>();
 
@@ -39,14 +47,14 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
 
     h.renderer = &s.createNode("creamRenderer").addComponent<cream::CreamRenderer>();
     h.renderer->dispenser = h.dispenser;
+    h.renderer->freezeSettledStrands = settings.freezeSettled;
 
     engine::Node& tapsNode = s.createNode("taps");
     for (size_t k = 0; k < 3; ++k) {
         const std::string n = std::to_string(k);
         Tap& tap = h.taps[k];
         tap.pivot = &s.createNode("tap" + n, &tapsNode);
-        tap.pivot->setLocalPosition(settings.position +
-                                    engine::Vec3(float(int(k) - 1) * 0.8f, settings.height + 1.f, -1.5f));
+        tap.pivot->setLocalPosition(settings.position + tapOffset(int(k), settings.height));
         tap.handle = &s.createNode("tapHandle" + n, tap.pivot);
         tap.handle->addComponent<engine::MeshFilter>();
         tap.handle->addComponent<engine::MeshRenderer>().material =
@@ -60,10 +68,9 @@ DispenserRig::Handles DispenserRig::build(engine::Scene& s, const Settings& sett
     d.creamRenderer = h.renderer;
     d.creamMachineScript = h.machine;
     d._flavorConfig = settings.flavorTable;
-    d.flavorMat = std::make_shared<engine::Material>("cream");
-    d.flavorMat->setColor("_Color1", engine::Color::white());
-    d.flavorMat->setColor("_Color2", engine::Color::white());
+    d.flavorMat = CreamProfile::material(engine::Color::white(), engine::Color::white());
     d.allowRotation = settings.allowRotation;
+    d.bridgeTapChanges = settings.joinStrands;
     d.height = settings.height;
     d.thickness = settings.thickness;
     d.rotationSpeed = settings.rotationSpeed;

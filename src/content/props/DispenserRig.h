@@ -47,6 +47,15 @@ public:
         bool allowRotation = false;   ///< the nozzle waits for the first landing
         bool followDispenser = true;  ///< particles turn with the stream
         bool skins = true;            ///< strands rebuild their tube meshes
+        /// Strands drawn with the star nozzle's fluted cross-section (content::CreamProfile); false
+        /// draws round tubes of the skin's `sides`.
+        bool fluted = true;
+        /// A change of the held taps while cream flows continues the last strand (the dispenser's
+        /// bridgeTapChanges): the cream reads as one flow across flavours.
+        bool joinStrands = true;
+        /// Strands whose cream has all come to rest stop rebuilding (the renderer's
+        /// freezeSettledStrands), so that the moving cream can rebuild every frame.
+        bool freezeSettled = true;
     };
 
     /// One tap: the pivot the dispenser tilts and its handle.
@@ -68,6 +77,9 @@ public:
         std::array<Tap, 3> taps{};
     };
 
+    /// Where tap pivot `slot` (0..2) stands from the dispenser's position for a nozzle `height` above the
+    /// first landing plane: on the machine's front, where MachineBody mounts it.
+    static engine::Vec3 tapOffset(int slot, float height);
     /// Builds the parts and sets the dispenser's scene values; the dispenser starts in connect().
     static Handles build(engine::Scene& scene, const Settings& settings);
     /// Hands the dispenser its tap buttons and starts it (it finds the game controller, places the nozzle

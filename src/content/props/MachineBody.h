@@ -9,18 +9,23 @@ class Scene;
 
 namespace content {
 
-/// The looks of the soft-serve machine on its working parts: the housing with its band and cap and the
-/// hub on the dispenser's axis (which stand still), the arm beam from the hub to the nozzle, the chrome star
-/// nozzle, and on each tap a mount, a spout and a lever whose knob shows the tap colour.
+/// The looks of the soft-serve machine on its working parts: the rounded housing with its band, cap and
+/// front panel, the hub on the dispenser's axis, and on each tap the valve that joins it to the panel (all
+/// of which stand still); the round arm from the hub to the nozzle, the chrome star nozzle whose opening
+/// is the cream's fluted cross-section, and on each tap pivot a mount and a lever whose knob shows the tap
+/// colour.
 class MachineBody {
 public:
     /// What build() made.
     struct Handles {
-        engine::Node* housing = nullptr; ///< the parts that stand still: housing, band, cap and hub
+        engine::Node* housing =
+            nullptr; ///< the parts that stand still: housing, band, cap, panel, hub, valves
     };
 
-    /// Builds the housing and dresses the rig's arm, nozzle and taps; the nozzle circles at nozzleHeight.
-    static Handles build(engine::Scene& scene, const DispenserRig::Handles& rig, float nozzleHeight);
+    /// Builds the housing and dresses the rig's arm, nozzle and taps; the nozzle circles at nozzleHeight and
+    /// its opening fits cream of `creamThickness` (the strands' radius).
+    static Handles build(engine::Scene& scene, const DispenserRig::Handles& rig, float nozzleHeight,
+                         float creamThickness);
 };
 
 } // namespace content

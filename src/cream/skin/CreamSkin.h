@@ -164,6 +164,11 @@ private:
     void circleFrames(const RopeRingPlacement* rings, size_t count, const Affine& space);
     void emitCircleRing(size_t index, const RopeRingPlacement& ring, const Affine& space,
                         engine::Vec3* points, engine::Vec3* normals, engine::Vec2* coords) const;
+    static glm::mat3 outlineTurn(const engine::Vec3& profileNormal, const engine::Vec3& profileFirst,
+                                 const engine::Vec3& forward, const engine::Vec3& sideVector);
+    void outlineFrames(const RopeRingPlacement* rings, size_t count);
+    void emitOutlineRing(size_t index, const RopeRingPlacement& ring, const Affine& space,
+                         engine::Vec3* points, engine::Vec3* normals, engine::Vec2* coords);
     void fillMesh(engine::Mesh& mesh, const Affine& space, const std::vector<RopeRingPlacement>& rings,
                   const std::vector<RopeSegment>& segments);
 
@@ -206,6 +211,17 @@ private:
     engine::Vec3 _outlineFirst{0.f};
     std::vector<engine::Vec3> _outlineDirections;
     std::vector<float> _outlineLengths;
+    // The same per vertex in lanes (zero past the last vertex), each vertex's v, and the turn of each
+    // ring of the batch being filled (nine matrix entries per ring, entry by entry) with its scale.
+    ropelanes::Lanes3 _outlineDirLanes;
+    ropelanes::Lanes1 _outlineLengthLanes;
+    std::vector<float> _outlineV;
+    std::vector<float> _outlineTurns;
+    ropelanes::Lanes1 _outlineScales;
+    // Points of the outline ring being written, one list per coordinate, with the last point before
+    // the first and the first after the last, so that each point's neighbours are one load away.
+    ropelanes::Lanes3 _outlineRing;
+    ropelanes::Lanes3 _outlineNormals; ///< normals of the outline ring being written
 
     // Circle table for the current `sides`: cosine and sine of each point's angle and its v.
     int _circleSides = 0;

@@ -55,18 +55,6 @@ void CreamSkin::prepareCircle() {
     _circleSides = sides;
 }
 
-namespace {
-
-/// The linear part of a world-to-local transform applied to four vectors, as glm's matrix product.
-L3 spaceVector(const glm::mat3& m, const L3& v) {
-    const auto at = [](float f) { return F4::splat(f); };
-    return {at(m[0][0]) * v.x + at(m[1][0]) * v.y + at(m[2][0]) * v.z,
-            at(m[0][1]) * v.x + at(m[1][1]) * v.y + at(m[2][1]) * v.z,
-            at(m[0][2]) * v.x + at(m[1][2]) * v.y + at(m[2][2]) * v.z};
-}
-
-} // namespace
-
 void CreamSkin::circleFrames(const RopeRingPlacement* rings, size_t count, const Affine& space) {
     assert(count <= kRingBatch);
     for (ropelanes::Lanes3* lanes : {&_ringSides, &_ringForwards, &_ringCentres})

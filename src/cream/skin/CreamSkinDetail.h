@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <glm/mat3x3.hpp>
+
 #include "cream/skin/CreamSkinRenderMode.h"
 #include "cream/skin/RopeLanes.h"
 #include "cream/skin/RopeMath.h"
@@ -33,6 +35,14 @@ inline constexpr size_t kRingBatch = 128;
 // times the shorter segment's squared length.
 inline constexpr float kCornerMargin = 0.9f;
 inline constexpr float kCornerLimitScale = 4.f * kCornerMargin * kCornerMargin;
+
+/// The linear part of a world-to-local transform applied to four vectors, as glm's matrix product.
+inline L3 spaceVector(const glm::mat3& m, const L3& v) {
+    const auto at = [](float f) { return F4::splat(f); };
+    return {at(m[0][0]) * v.x + at(m[1][0]) * v.y + at(m[2][0]) * v.z,
+            at(m[0][1]) * v.x + at(m[1][1]) * v.y + at(m[2][1]) * v.z,
+            at(m[0][2]) * v.x + at(m[1][2]) * v.y + at(m[2][2]) * v.z};
+}
 
 /// The error for a render mode that is neither Default nor Mesh, naming the field and its value.
 inline std::out_of_range unknownRenderMode(CreamSkinRenderMode mode) {

@@ -66,14 +66,13 @@ void CreamSkin::fillMesh(Mesh& mesh, const Affine& space, const std::vector<Rope
             emitCircleRing(batchIndex, ring, space, vertices.data() + at, normals.data() + at,
                            coords.data() + at);
         } else {
-            const RopeRing* built = BuildRing(ring);
-            if (!built)
-                throw std::runtime_error("cream skin outline ring could not be built");
-            for (size_t k = 0; k < built->points.size(); ++k) {
-                vertices[at + k] = space.point(built->points[k]);
-                normals[at + k] = space.vector(built->normals[k]);
-                coords[at + k] = built->coords[k];
-            }
+            // The same for outline rings: a batch of ring turns, then each ring's points and normals
+            // straight into the mesh, as BuildRingMesh makes them.
+            const size_t batchIndex = r % kRingBatch;
+            if (batchIndex == 0)
+                outlineFrames(rings.data() + r, std::min(kRingBatch, rings.size() - r));
+            emitOutlineRing(batchIndex, ring, space, vertices.data() + at, normals.data() + at,
+                            coords.data() + at);
         }
         at += size_t(ring.pointCount);
     }

@@ -32,6 +32,8 @@ struct Float4 {
 
     static Float4 load(const float* p) { return {_mm_loadu_ps(p)}; }
     static Float4 splat(float f) { return {_mm_set1_ps(f)}; }
+    /// The four values in lane order.
+    static Float4 of(float a, float b, float c, float d) { return {_mm_setr_ps(a, b, c, d)}; }
     void store(float* p) const { _mm_storeu_ps(p, v); }
 };
 
@@ -71,6 +73,24 @@ inline Mask4 operator&(Mask4 a, Mask4 b) {
 /// m ? a : b, lane by lane.
 inline Float4 select(Mask4 m, Float4 a, Float4 b) {
     return {_mm_or_ps(_mm_and_ps(m.m, a.v), _mm_andnot_ps(m.m, b.v))};
+}
+/// Whether the mask is set in any lane.
+inline bool any(Mask4 m) {
+    return _mm_movemask_ps(m.m) != 0;
+}
+/// Whether the mask is set in every lane.
+inline bool all(Mask4 m) {
+    return _mm_movemask_ps(m.m) == 0xf;
+}
+/// The lanes of a and b moved down by one: (a1, a2, a3, b0).
+inline Float4 shiftDown(Float4 a, Float4 b) {
+    const __m128 t = _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(0, 0, 3, 3)); // a3 a3 b0 b0
+    return {_mm_shuffle_ps(a.v, t, _MM_SHUFFLE(2, 0, 2, 1))};
+}
+/// The lanes of z and a moved up by one: (z3, a0, a1, a2).
+inline Float4 shiftUp(Float4 z, Float4 a) {
+    const __m128 t = _mm_shuffle_ps(z.v, a.v, _MM_SHUFFLE(0, 0, 3, 3)); // z3 z3 a0 a0
+    return {_mm_shuffle_ps(t, a.v, _MM_SHUFFLE(2, 1, 2, 0))};
 }
 
 /// Writes the four vectors (x[i], y[i], z[i]) one after the other: twelve floats from `out`.
@@ -137,6 +157,7 @@ struct Float4 {
 
     static Float4 load(const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
     static Float4 splat(float f) { return {{f, f, f, f}}; }
+    static Float4 of(float a, float b, float c, float d) { return {{a, b, c, d}}; }
     void store(float* p) const {
         for (int i = 0; i < 4; ++i)
             p[i] = v[i];
@@ -179,6 +200,18 @@ inline Mask4 operator&(Mask4 a, Mask4 b) {
 inline Float4 select(Mask4 m, Float4 a, Float4 b) {
     return {{m.m[0] ? a.v[0] : b.v[0], m.m[1] ? a.v[1] : b.v[1], m.m[2] ? a.v[2] : b.v[2],
              m.m[3] ? a.v[3] : b.v[3]}};
+}
+inline bool any(Mask4 m) {
+    return m.m[0] || m.m[1] || m.m[2] || m.m[3];
+}
+inline bool all(Mask4 m) {
+    return m.m[0] && m.m[1] && m.m[2] && m.m[3];
+}
+inline Float4 shiftDown(Float4 a, Float4 b) {
+    return {{a.v[1], a.v[2], a.v[3], b.v[0]}};
+}
+inline Float4 shiftUp(Float4 z, Float4 a) {
+    return {{z.v[3], a.v[0], a.v[1], a.v[2]}};
 }
 inline void storeInterleaved(float* out, Float4 x, Float4 y, Float4 z) {
     for (int i = 0; i < 4; ++i) {

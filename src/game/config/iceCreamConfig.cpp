@@ -28,12 +28,17 @@ iceCreamData readType(const JsonNode& node) {
     iceCreamData type;
 
     const JsonNode radii = node.field("stackRadii");
-    for (const JsonNode& entry : radii.elements()) {
+    const auto entries = radii.elements();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const JsonNode& entry = entries[i];
         const float r = entry.asFloat();
         // compare the value as stored: 0.6 written in the file is the float 0.6f
-        if (r < iceCreamConfig::minStackRadius)
-            entry.fail("expected a radius of at least " + formatRadius(iceCreamConfig::minStackRadius) +
-                       ", found " + formatRadius(r));
+        const float least =
+            i + 1 == entries.size() ? iceCreamConfig::minLastStackRadius : iceCreamConfig::minStackRadius;
+        if (r < least)
+            entry.fail("expected a radius of at least " + formatRadius(least) +
+                       (i + 1 == entries.size() && i > 0 ? " (the last)" : "") + ", found " +
+                       formatRadius(r));
         type.stackRadii.push_back(r);
     }
     if (type.stackRadii.size() < 2)

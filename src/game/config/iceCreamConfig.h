@@ -26,10 +26,13 @@ struct iceCreamData {
 /// File form (iceCreams.json): {"iceCreamData": [{"stackRadii": [1.3, 1.1, 0.85, 0.6],
 /// "decorations": ["cherry", "wafer"]}, ...]}. The rules checked: at least one type; at least 2 radii,
 /// each finite and at least minStackRadius (the tube mesh of the cream folds onto itself on tighter
-/// turns); at least one decoration, each a known name, none twice.
+/// turns), the last at least minLastStackRadius; at least one decoration, each a known name, none twice.
 struct iceCreamConfig {
     /// Smallest arm radius the cream tube can be laid on, in world units.
     static constexpr float minStackRadius = 0.6f;
+    /// Smallest last radius: the top turn may narrow a little further into a soft peak, as tight as the
+    /// tube stays sound on every shipped stack (tests/cream/skin/LandedCreamTest.cpp).
+    static constexpr float minLastStackRadius = 0.55f;
     /// Radius of the first turn of every shipped stack: the rim of the cone, and the radius at which the
     /// scene places the dispenser arm.
     static constexpr float coneRimRadius = 1.2f;

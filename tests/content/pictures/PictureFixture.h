@@ -102,7 +102,7 @@ protected:
         rs.flavorTable = &cfg.flavors;
         rs.height = ServingLayout::nozzleHeight;
         const auto rig = content::DispenserRig::build(scene, rs);
-        content::MachineBody::build(scene, rig, ServingLayout::nozzleHeight);
+        content::MachineBody::build(scene, rig, ServingLayout::nozzleHeight, ServingLayout::creamThickness);
         ServingLayout::build(scene);
         const auto cones = content::ConeLineup::build(scene, ServingLayout::coneSettings());
         cones.cones[size_t(cone)]->setActive(true);

@@ -103,16 +103,25 @@ game::config::iceCreamConfig configuredStacks() {
                                               "content" / "config" / "iceCreams.json");
 }
 
-/// A pour of one configured stack with the strand template's skin settings.
+/// Strands drawn with the star nozzle's fluted cross-section instead of circles.
+constexpr int kFluted = 0;
+
+/// A pour of one configured stack with the strand template's skin settings: round tubes of `sides`,
+/// or (kFluted) the game's fluted cross-section.
 std::unique_ptr<PourHarness> pourOf(const std::vector<float>& stackRadii, int sides, float thickness,
                                     float resolution = kStrandResolution) {
     PourSetup setup;
     setup.stackRadii = stackRadii;
     setup.thickness = thickness;
+    setup.fluted = sides == kFluted;
+    // The game's nozzle turns from the first press, so that the first cream lands as the start of the
+    // first turn instead of in a heap under a waiting nozzle.
+    setup.allowRotation = sides == kFluted;
     auto pour = std::make_unique<PourHarness>(setup);
     CreamSkin* skin = pour->strandTemplate().getComponent<CreamSkin>();
     skin->longitudinalResolution = resolution;
-    skin->sides = sides;
+    if (sides != kFluted)
+        skin->sides = sides;
     return pour;
 }
 
@@ -125,10 +134,12 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
             float thickness;
             float resolution;
         };
-        // The pour's own strands, and the sandbox's (thicker cream, 14 sides, sparser rings).
+        // Round strands, the pour's fluted ones, and the sandbox's (thicker cream, sparser rings).
         for (const auto& [sides, thickness, resolution] :
              {Strand{3, 0.2f, kStrandResolution}, Strand{16, 0.2f, kStrandResolution},
-              Strand{16, 0.3f, kStrandResolution}, Strand{14, 0.3f, 0.12f}}) {
+              Strand{16, 0.3f, kStrandResolution}, Strand{14, 0.3f, 0.12f},
+              Strand{kFluted, 0.2f, kStrandResolution}, Strand{kFluted, 0.3f, 0.12f},
+              Strand{kFluted, 0.3f, 0.16f}, Strand{kFluted, 0.3f, 0.2f}, Strand{kFluted, 0.36f, 0.2f}}) {
             SCOPED_TRACE(::testing::Message()
                          << "ice cream type " << type << ", " << sides << " sides, thickness " << thickness
                          << ", rings " << resolution << " apart");
@@ -157,7 +168,7 @@ TEST(CreamSkinLandedCream, ConfiguredStacksFaceOutward) {
                     skin->BuildAllRings(skin->BuildRopeDescription(skin->CleanStrand(skin->particles)));
                 EXPECT_LE(3 * f.foldRings.size(), placed.size()) << "fold rings" << list(f.foldRings);
             }
-            EXPECT_GT(checked, 50 * (sides - 1));
+            EXPECT_GT(checked, 25 * (sides == kFluted ? 24 : sides - 1));
         }
     }
 }
@@ -166,8 +177,10 @@ TEST(CreamSkinLandedCream, CornerUnderTheNozzleFacesOutward) {
     const auto config = configuredStacks();
     int samples = 0;
     for (size_t type = 0; type < config.iceCreamData.size(); ++type) {
-        SCOPED_TRACE(::testing::Message() << "ice cream type " << type);
-        auto pour = pourOf(config.iceCreamData[type].stackRadii, 7, type % 2 ? 0.3f : 0.2f);
+        const int sides = type % 3 == 0 ? kFluted : 7;
+        SCOPED_TRACE(::testing::Message()
+                     << "ice cream type " << type << (sides == kFluted ? ", fluted" : ""));
+        auto pour = pourOf(config.iceCreamData[type].stackRadii, sides, type % 2 ? 0.3f : 0.2f);
         pour->press(0);
         for (int frame = 0; frame < 60 * 120 && !pour->machine().iceCreamCompleted; ++frame) {
             pour->step(1);

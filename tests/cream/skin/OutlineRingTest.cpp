@@ -220,3 +220,139 @@ TEST(CreamSkinOutline, OutlineTubeQuadsFaceOutward) {
 
 } // namespace
 } // namespace cream
+
+namespace cream {
+namespace {
+
+/// The tube of a skin in outline mode built ring by ring through BuildRing, the rule of each ring,
+/// taken into the node's space as the mesh is: what the skin's own (faster) mesh fill must give, bit
+/// for bit.
+struct RingByRing {
+    std::vector<Vec3> vertices, normals;
+    std::vector<engine::Vec2> coords;
+};
+
+RingByRing ringByRing(CreamSkin& skin) {
+    const auto& rings = skin.BuildAllRings(skin.BuildRopeDescription(skin.CleanStrand(skin.particles)));
+    const glm::mat4 w = skin.node().worldToLocal();
+    const bool identity = w == glm::mat4(1.f);
+    const glm::mat3 linear(w);
+    const Vec3 offset(w[3]);
+    RingByRing out;
+    for (const RopeRingPlacement& placement : rings) {
+        const RopeRing* ring = skin.BuildRing(placement);
+        EXPECT_TRUE(ring);
+        if (!ring)
+            return out;
+        for (size_t k = 0; k < ring->points.size(); ++k) {
+            out.vertices.push_back(identity ? ring->points[k] : linear * ring->points[k] + offset);
+            out.normals.push_back(identity ? ring->normals[k] : linear * ring->normals[k]);
+            out.coords.push_back(ring->coords[k]);
+        }
+    }
+    return out;
+}
+
+std::vector<Vec3> polygon(int count, float wobble, float z = 0.f) {
+    std::vector<Vec3> points;
+    for (int i = 0; i < count; ++i) {
+        const float a = 6.2831853f * float(i) / float(count);
+        const float r = 1.f + wobble * float((i * 7) % 5 - 2);
+        points.emplace_back(r * std::cos(a), r * std::sin(a) + 0.3f, z + 0.05f * float(i % 3));
+    }
+    return points;
+}
+
+/// A wandering strand: a helix with a sideways drift, points about 0.03 apart.
+std::vector<Vec3> wanderingStrand(int count) {
+    std::vector<Vec3> points;
+    for (int i = 0; i < count; ++i) {
+        const float t = 0.03f * float(i);
+        points.emplace_back(std::cos(t) * (1.f + 0.2f * std::sin(3.1f * t)), 0.08f * t,
+                            std::sin(t) + 0.1f * std::cos(1.7f * t));
+    }
+    return points;
+}
+
+TEST(CreamSkinOutline, MeshFillMatchesTheRingByRingBuildBitForBit) {
+    struct Profile {
+        const char* name;
+        std::vector<Vec3> vertices;
+    };
+    std::vector<Vec3> star;
+    for (int i : {0, 3, 1, 4, 2, 5, 8, 6, 9, 7}) {
+        const float a = float(i) * 0.62831853f;
+        const float r = i % 2 ? 0.5f : 1.f;
+        star.emplace_back(r * std::cos(a), r * std::sin(a), 0.f);
+    }
+    // Whole groups of four and the rest, a profile out of order, one with two points on one spot,
+    // and one in a tilted plane.
+    const Profile profiles[] = {
+        {"cross", kCross},
+        {"octagon", polygon(8, 0.f)},
+        {"32 points", polygon(32, 0.04f)},
+        {"star out of order", star},
+        {"seven", polygon(7, 0.05f)},
+        {"triangle", polygon(3, 0.f)},
+        {"twin points",
+         {Vec3(1.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f), Vec3(0.f, 1.f, 0.f), Vec3(-1.f, 0.f, 0.f),
+          Vec3(0.f, -1.f, 0.f)}},
+        {"tilted",
+         {Vec3(1.f, 0.f, 1.f), Vec3(0.f, 1.f, 0.f), Vec3(-1.f, 0.f, -1.f), Vec3(0.f, -1.f, 0.f),
+          Vec3(0.7f, -0.7f, 0.7f)}},
+    };
+    struct Setting {
+        const char* name;
+        bool capHead, capTail;
+        float radius, multiplier;
+        bool moved; ///< the strand node placed, turned and scaled
+    };
+    const Setting settings[] = {
+        {"both caps", true, true, 0.3f, 1.f, false},
+        {"open ends, moved node", false, false, 0.2f, 1.5f, true},
+        {"head cap only, moved node", true, false, 1.f, 0.7f, true},
+    };
+    struct Strand {
+        const char* name;
+        std::vector<Vec3> points;
+    };
+    // The last strand runs straight against the plane normal of the flat profiles, where the ring
+    // turns take their half-turn way.
+    const Strand strands[] = {
+        {"wandering", wanderingStrand(700)},
+        {"arc", testing::arc(1.5f, 40, 0.04f)},
+        {"against the profile", {Vec3(0.f, 0.f, 0.f), Vec3(0.f, 0.f, -0.4f), Vec3(0.f, 0.f, -0.8f)}},
+    };
+    for (const Profile& profile : profiles)
+        for (const Setting& setting : settings)
+            for (const Strand& strand : strands) {
+                SCOPED_TRACE(::testing::Message()
+                             << profile.name << ", " << setting.name << ", " << strand.name << " strand");
+                SkinFixture f;
+                if (setting.moved) {
+                    f.node.setPosition(Vec3(0.4f, -1.2f, 2.f));
+                    f.node.setRotation(engine::vec::angleAxis(37.f, engine::vec::unit(Vec3(1.f, 2.f, 0.5f))));
+                    f.node.setLocalScale(Vec3(1.5f, 0.8f, 1.1f));
+                }
+                f.skin.RenderMode = CreamSkinRenderMode::Mesh;
+                f.skin.OutlineMesh = profileMesh(profile.vertices);
+                f.skin.capHead = setting.capHead;
+                f.skin.capTail = setting.capTail;
+                f.skin.radius = setting.radius;
+                f.skin.outLineMeshRadiusMultiplier = setting.multiplier;
+                f.skin.particles = strand.points;
+                const auto mesh = f.skin.Generate();
+                ASSERT_TRUE(mesh);
+                const RingByRing expected = ringByRing(f.skin);
+                ASSERT_EQ(mesh->vertices().size(), expected.vertices.size());
+                // Exact equality: a faster fill may not move a single bit.
+                for (size_t k = 0; k < expected.vertices.size(); ++k) {
+                    ASSERT_EQ(mesh->vertices()[k], expected.vertices[k]) << "vertex " << k;
+                    ASSERT_EQ(mesh->normals()[k], expected.normals[k]) << "normal " << k;
+                    ASSERT_EQ(mesh->uv0()[k], expected.coords[k]) << "texture coordinate " << k;
+                }
+            }
+}
+
+} // namespace
+} // namespace cream

@@ -173,8 +173,11 @@ TEST(ConfigContent, IceCreamTypesHaveClearlyDifferentShapes) {
         EXPECT_LE(radii.size(), 8u) << "type " << i << " is taller than the camera frames";
         // every stack begins where the dispenser arm starts, so the turns lie at the listed radii
         EXPECT_EQ(radii.front(), iceCreamConfig::coneRimRadius) << "type " << i;
-        for (float r : radii) {
-            EXPECT_GE(r, iceCreamConfig::minStackRadius) << "type " << i;
+        for (size_t k = 0; k < radii.size(); ++k) {
+            const float r = radii[k];
+            EXPECT_GE(r, k + 1 == radii.size() ? iceCreamConfig::minLastStackRadius
+                                               : iceCreamConfig::minStackRadius)
+                << "type " << i;
             EXPECT_LE(r, 1.6f) << "type " << i << " is wider than the camera frames";
         }
         // profiles compared turn by turn, a missing turn counting as no cream: two types must differ by a

@@ -167,8 +167,11 @@ const BadCase kBadCases[] = {
     // iceCreams.json
     {"iceCreams.json", "[1, 0.8]", "[1]", "iceCreamData[1].stackRadii", "at least 2 radii"},
     {"iceCreams.json", "[1, 0.8]", "[]", "iceCreamData[1].stackRadii", "found 0"},
-    {"iceCreams.json", "[1.2, 0.9, 0.6]", "[1.2, 0.9, 0.59]", "iceCreamData[0].stackRadii[2]",
+    {"iceCreams.json", "[1.2, 0.9, 0.6]", "[1.2, 0.59, 0.6]", "iceCreamData[0].stackRadii[1]",
      "at least 0.6"},
+    // the last turn may narrow a little further
+    {"iceCreams.json", "[1.2, 0.9, 0.6]", "[1.2, 0.9, 0.54]", "iceCreamData[0].stackRadii[2]",
+     "at least 0.55 (the last)"},
     {"iceCreams.json", "[1.2, 0.9, 0.6]", "[1.2, -0.9, 0.6]", "iceCreamData[0].stackRadii[1]",
      "at least 0.6"},
     {"iceCreams.json", "[1.2, 0.9, 0.6]", "[1.2, \"0.9\", 0.6]", "iceCreamData[0].stackRadii[1]",

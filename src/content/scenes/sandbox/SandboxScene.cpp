@@ -6,6 +6,7 @@
 #include "content/panels/HudPanel.h"
 #include "content/panels/TapButtonPanel.h"
 #include "content/props/ConeStand.h"
+#include "content/props/CreamPeak.h"
 #include "content/props/MachineBody.h"
 #include "content/props/ShopBackdrop.h"
 #include "content/props/ShopLook.h"
@@ -14,6 +15,7 @@
 #include "cream/CreamMachine.h"
 #include "cream/PourSound.h"
 #include "cream/skin/CreamSkin.h"
+#include "engine/Camera.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -26,14 +28,15 @@ namespace {
 // the counter top under the cone's tip.
 constexpr float kCounterTop = -3.45f;
 constexpr float kNozzleHeight = 2.5f;
-constexpr float kCreamThickness = 0.3f;
-constexpr int kTubeSides = 14;
+constexpr float kCreamThickness = 0.36f;
 // Rings along the strands at least this far apart. Particles land about 0.06 to 0.1 apart, so this
-// keeps every second or third one: half the rings of the pour's default, and the spiral's outline still
-// shows no corners at 1080 x 1920. From about 0.15 on, the bend at the root of a strand folds a ring
-// inwards on some stacks (the landed-cream test pours every configured stack with these settings).
-constexpr float kRingSpacing = 0.12f;
-constexpr int kRebuildFrames = 3;
+// keeps every second to fourth one: the fluted rings have 25 points where round ones had 15, and this
+// spacing keeps the cream's triangles where they were; the spiral's outline still shows no corners at
+// 1080 x 1920 (the landed-cream test pours every configured stack with these settings).
+constexpr float kRingSpacing = 0.2f;
+// Every frame: the falling stream's tube keeps up with the nozzle (at 3 frames it trailed it by a
+// fifth of a unit); strands at rest stop rebuilding, so only the moving cream costs anything.
+constexpr int kRebuildFrames = 1;
 
 static_assert(SandboxScene::stillLayer != cream::CreamDispenser::kStrandLayer, "the cream moves");
 
@@ -53,16 +56,17 @@ SandboxScene::SandboxScene(game::config::GameConfig config, game::config::String
     setup.height = kNozzleHeight;
     setup.thickness = kCreamThickness;
     setup.longitudinalResolution = kRingSpacing;
+    // The nozzle turns from the first press: the first cream lands as the start of the first turn, not
+    // in a heap under a waiting nozzle.
+    setup.allowRotation = true;
     _pour = std::make_unique<cream::PourHarness>(setup);
     // Strands draw no blob of their own: the cone's contact shadow lies under the whole ice cream.
     if (auto* r = _pour->strandTemplate().getComponent<engine::MeshRenderer>())
         r->castShadows = false;
-    // Round, smooth tubes rebuilt often enough to look live; the scene clocks their rebuilds for the
-    // frame-time overlay.
-    if (auto* skin = _pour->strandTemplate().getComponent<cream::CreamSkin>()) {
-        skin->sides = kTubeSides;
+    // Fluted strands (the rig's default) rebuilt often enough to look live; the scene clocks their
+    // rebuilds for the frame-time overlay.
+    if (auto* skin = _pour->strandTemplate().getComponent<cream::CreamSkin>())
         skin->updateFrequency = kRebuildFrames;
-    }
     scene().timeUpdatesOf<cream::CreamSkin>();
 
     // The shop, counter, cone and machine housing stand still.
@@ -71,18 +75,34 @@ SandboxScene::SandboxScene(game::config::GameConfig config, game::config::String
     SceneKit::setLayerDeep(*ShopBackdrop::build(s, kCounterTop).root, stillLayer);
     SceneKit::setLayerDeep(*ConeStand::build(s, setup.stackRadii.front(), kCreamThickness, kCounterTop).cone,
                            stillLayer);
-    SceneKit::setLayerDeep(*MachineBody::build(s, _pour->rig(), kNozzleHeight).housing, stillLayer);
+    SceneKit::setLayerDeep(*MachineBody::build(s, _pour->rig(), kNozzleHeight, kCreamThickness).housing,
+                           stillLayer);
 
     std::array<const game::config::flavorData*, 3> flavors{};
     for (int k = 0; k < 3; ++k)
         flavors[size_t(k)] = &_config.flavorOf(data, k);
     _buttons = TapButtonPanel::dress(s, _pour->tapButtons(), flavors, _pour->dispenser());
     buildHud();
+    // The soft peak laid on the last strand's end when the stack is complete.
+    auto& peak = s.createNode("creamPeak").addComponent<CreamPeak>();
+    peak.dispenser = _pour->dispenser();
+    peak.machine = _pour->machine();
+    peak.thickness = kCreamThickness;
     // Sound: the flow of cream while any tap is held (the taps' own sounds are bound to their buttons).
     s.createNode("pourSound").addComponent<cream::PourSound>().dispenser = _pour->dispenser();
 }
 
 SandboxScene::~SandboxScene() = default;
+
+void SandboxScene::closeUp() {
+    // The top of the stack stands about one cream thickness per turn above the first landing plane.
+    const float top = kCreamThickness * float(turns());
+    const engine::Vec3 target(0.f, top * 0.55f, 0.f);
+    const engine::Vec3 eye(0.5f, top + 2.4f, -7.6f);
+    engine::Node& n = _camera->node();
+    n.setPosition(eye);
+    n.setRotation(engine::vec::fromTo(engine::vec::forward, target - eye));
+}
 
 int SandboxScene::turns() const {
     return int(_pour->setup().stackRadii.size()) - 1;

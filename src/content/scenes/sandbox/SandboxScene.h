@@ -54,6 +54,9 @@ public:
     const std::array<engine::ui::Button*, 3>& tapButtons() const { return _buttons; }
     /// The camera that draws the shop.
     engine::Camera& camera() { return *_camera; }
+    /// Moves the camera close to the cream on the cone, a little from above, so that its ridges and the
+    /// flavours' edges fill the picture.
+    void closeUp();
     /// Milliseconds the strands' mesh rebuilds took in the last frame.
     double meshMs() const;
     /// The frame-time overlay (hidden until shown) and its text.
