@@ -179,6 +179,11 @@ int SavedValues::mysterBoxCount() const {
     return readInt(SaveKeys::mysterBoxCount, 0, 5, "0 to 5").value_or(SaveKeys::defaultMysterBoxCount);
 }
 
+int SavedValues::mysterBoxCountSoFar() const {
+    return readInt(SaveKeys::mysterBoxCount, 0, INT_MAX - 1, "0 or more")
+        .value_or(SaveKeys::defaultMysterBoxCount);
+}
+
 std::optional<bool> SavedValues::gdpr() const {
     const std::string key = SaveKeys::gdpr;
     return guarded(key, [&]() -> std::optional<bool> {

@@ -70,6 +70,10 @@ public:
     int bg() const;
     /// Completed levels towards the next mystery box, 0 to 5; 0 otherwise.
     int mysterBoxCount() const;
+    /// Completed levels towards the next mystery box as the box panel counts them: 0 or more, with a count
+    /// above 5 kept (a box earned in a session that ended before the count was reset is then given at the
+    /// next completed level); 0 when absent, negative or of another type.
+    int mysterBoxCountSoFar() const;
     /// The player's ad-personalisation consent; none when absent or not a bool.
     std::optional<bool> gdpr() const;
     /// Interstitials shown since install, 0 or more; 0 otherwise.
