@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "GameSceneFixture.h"
 #include "content/kit/SceneKit.h"
 #include "content/kit/UiKit.h"
 #include "content/panels/ConsentPanel.h"
@@ -110,6 +111,16 @@ void shoot(engine::Scene& s, const std::string& name) {
         platform::PngCodec::writeFile(std::filesystem::path(dir) / (name + ".png"), image);
     if (std::getenv("SOFTSERVE_PICTURE_SHEET"))
         sheet().push_back(half(half(image)));
+}
+
+class GameScreens : public contenttest::GameSceneFixture {};
+
+TEST_F(GameScreens, Menu) {
+    const std::string suffix = edition::Edition::isChinese() ? "-cn" : "";
+    Gpu::get();
+    load();
+    shoot(scene, "game-menu" + suffix);
+    writeSheet();
 }
 
 TEST(PanelPictures, Screens) {

@@ -33,15 +33,18 @@ GamePanel::Handles GamePanel::build(engine::Scene& s, const game::config::String
     img.raycastTarget = false;
     h.restartBtn = restart.button;
 
-    // The progress bar and its stars.
-    UiKit::Bar bar = UiKit::bar(s, "progressBar", &root, Place({0.5f, 1.f}, {470.f, 58.f}, {-18.f, -200.f}),
-                                Palette::butter);
+    // The progress bar and its stars on a pill of their own, readable over the machine.
+    Node& hud = SceneKit::uiNode(s, "progress", &root, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {566.f, 96.f},
+                                 {-20.f, -196.f});
+    SceneKit::roundedImage(hud, Color(1.f, 0.97f, 0.93f, 0.94f), 48.f);
+    UiKit::Bar bar =
+        UiKit::bar(s, "progressBar", &hud, Place({0.f, 0.5f}, {304.f, 52.f}, {22.f, 0.f}), Palette::butter);
     h.progressBar = bar.root;
     h.levelProgressBar = bar.fill;
     for (size_t k = 0; k < 3; ++k)
-        h.stars[k] =
-            StarSlot::build(s, "star" + std::to_string(k), &root,
-                            Place({0.5f, 1.f}, {84.f, 84.f}, {-18.f + (float(k) - 1.f) * 104.f, -268.f}));
+        h.stars[k] = StarSlot::build(s, "star" + std::to_string(k), &hud,
+                                     Place({1.f, 0.5f}, {74.f, 74.f}, {-56.f - (2.f - float(k)) * 70.f, 2.f},
+                                           {0.5f, 0.5f}));
 
     // The target picture, framed, in the top right.
     UiKit::Card frame =

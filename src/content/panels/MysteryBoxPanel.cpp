@@ -2,7 +2,6 @@
 
 #include "content/kit/Palette.h"
 #include "content/kit/PopIn.h"
-#include "content/kit/Pulse.h"
 #include "content/kit/SceneKit.h"
 #include "content/kit/Spin.h"
 #include "content/kit/UiKit.h"
@@ -151,11 +150,6 @@ MysteryBoxPanel::Handles MysteryBoxPanel::build(engine::Scene& s, const game::co
     animator.controller = openingClip(h.onBurst);
     animator.setEnabled(false);
     h.animator = &animator;
-    auto& idle = box.addComponent<Pulse>();
-    idle.scale = 1.04f;
-    idle.bob = 14.f;
-    idle.period = 1.6f;
-    h.idle = &idle;
     box.setActive(false);
     h.box = &box;
 

@@ -22,13 +22,11 @@ class StringTable;
 
 namespace content {
 
-class Pulse;
-
 /// The mystery box after a level: the title, the progress bar towards the next box (the fill's parent
 /// is the whole bar, with the percentage on it), the box itself and the next, open and double keys,
 /// all hidden until the controller shows them. The box rests at scale 10 (its pieces are a tenth of
-/// their size on screen), so the burst's growth to scale 15 is a pop of half its size. It beats gently
-/// while it waits (its idle beat, `idle`) and carries an animator, disabled until the box opens, whose
+/// their size on screen), so the burst's growth to scale 15 is a pop of half its size. It carries an
+/// animator, disabled until the box opens, whose
 /// opening clip shakes the box, throws off the lid and calls `onBurst` as the lid flies. Also made: the
 /// templates of a flying gem and of the reward label, and the node the gems and label are placed
 /// under (at the box).
@@ -48,7 +46,6 @@ public:
         engine::ui::Text* progressLabel = nullptr;      ///< "60%"
         engine::Node* box = nullptr;                    ///< mysteryBoxT; hidden
         engine::anim::Animator* animator = nullptr;     ///< on the box; disabled
-        Pulse* idle = nullptr;                          ///< the box's idle beat
         std::shared_ptr<std::function<void()>> onBurst; ///< what the opening clip calls at the burst
         engine::Node* nextBtn = nullptr;                ///< hidden
         engine::Node* openBtn = nullptr;                ///< hidden

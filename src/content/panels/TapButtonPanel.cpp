@@ -2,6 +2,7 @@
 
 #include "content/kit/FollowY.h"
 #include "content/kit/SceneKit.h"
+#include "content/panels/TapKeyTint.h"
 #include "cream/CreamDispenser.h"
 #include "edition/Edition.h"
 #include "engine/Node.h"
@@ -46,6 +47,8 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
     h.canvas->addComponent<ui::RectTransform>().setStretch();
 
     std::array<ui::Button*, 3> buttons{};
+    if (options.followTint)
+        h.canvas->addComponent<TapKeyTint>().watch(h);
     const float width = keyWidth, height = keyHeight;
     for (int k = 0; k < 3; ++k) {
         const Key& key = h.keys[size_t(k)];
@@ -83,9 +86,11 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
         auto& b = key.button->addComponent<ui::Button>();
         b.targetGraphic = *img;
         b.pressedColor = Color(0.86f, 0.86f, 0.86f, 1.f);
-        cream::CreamDispenser* d = &dispenser;
-        b.onPress.push_back([d, k] { d->StartPouring(k); });
-        b.onRelease.push_back([d, k] { d->StopPouring(k); });
+        if (options.bindPour) {
+            cream::CreamDispenser* d = &dispenser;
+            b.onPress.push_back([d, k] { d->StartPouring(k); });
+            b.onRelease.push_back([d, k] { d->StopPouring(k); });
+        }
         b.onPress.push_back([] { engine::Services::audio().play(engine::SoundId::TapPress); });
         b.onRelease.push_back([] { engine::Services::audio().play(engine::SoundId::TapRelease); });
         buttons[size_t(k)] = &b;

@@ -43,6 +43,10 @@ public:
         bool otherLanguage = true;     ///< the flavour's name in the other edition's language under the name
         bool ownCanvas = true;         ///< the bar is a canvas of its own (false: it lies in another panel)
         bool labelsFollowKeys = false; ///< each name rides on its key as the dispenser presses it
+        bool bindPour = true;          ///< holding a key pours its tap (false: the scene binds the keys)
+        /// the key's side and the name's outline follow the face's tint, which the dispenser sets from
+        /// the level's flavours (when the flavours are not known at dressing time)
+        bool followTint = false;
     };
     /// Key size, the gap between keys and the keys' distance from the bottom of the screen, in canvas
     /// units; the middle key stands at the centre.

@@ -53,11 +53,11 @@ TutorialPanel::Handles TutorialPanel::build(engine::Scene& s, const game::config
     const bool pour = lesson == Lesson::Pour;
     // The bubble above the keys, its tail pointing down at the hands.
     const float step = TapButtonPanel::keyWidth + TapButtonPanel::keyGap;
-    const float bubbleX = pour ? -150.f : 160.f;
+    const float bubbleX = pour ? -170.f : 176.f;
     // Over the key it teaches (the first), or between the two.
     const float tailX = (pour ? -step : 0.5f * step) - bubbleX;
-    Node& bubble = SceneKit::uiNode(s, "bubble", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {680.f, 210.f},
-                                    {bubbleX, 560.f});
+    Node& bubble = SceneKit::uiNode(s, "bubble", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {640.f, 180.f},
+                                    {bubbleX, 452.f});
     Node& shadow = SceneKit::uiNode(s, "shadow", &bubble, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f},
                                     {0.f, -10.f});
     SceneKit::roundedImage(shadow, Color(0.3f, 0.12f, 0.06f, 0.25f), 60.f);
