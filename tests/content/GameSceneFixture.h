@@ -73,10 +73,14 @@ protected:
     }
     void load() { load(context()); }
 
+    /// Steps frames; the store commits the pictures it saved in the background, as the frame loop has it.
     void frames(int n) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             scene.step(dt);
+            store->poll();
+        }
     }
+    void play(float seconds) { frames(int(seconds / dt + 0.5f)); }
 
     content::GameScene::Handles& h() { return *handles; }
 

@@ -43,12 +43,9 @@ bool set(const T* p) {
     return p != nullptr;
 }
 
-// The fields still waiting for the scene's models (cones and their templates, the target ice creams, the
-// decorations, the customers, the shop upgrade pieces and the effects come with the props builders) and
-// for the cone shop. A field that gets set must leave this list.
-const std::set<std::string> kWaiting = {"levelCompletedFx", "decorateFx",    "iceCreams",
-                                        "decorations",      "coneTemplates", "customers",
-                                        "moneyFxs",         "bgElements",    "shopManagerScript"};
+// The fields still waiting for a part of the game that is not built yet: the cone shop (its panel and its
+// shopManager). A field that gets set must leave this list.
+const std::set<std::string> kWaiting = {"shopManagerScript"};
 
 TEST_F(GameSceneTest, EveryFieldOfTheControllerIsSet) {
     load();
@@ -122,6 +119,12 @@ TEST_F(GameSceneTest, EveryFieldOfTheControllerIsSet) {
     EXPECT_EQ(gm.stars.size(), 3u);
     EXPECT_EQ(gm.matchStars.size(), 3u);
     EXPECT_EQ(gm.tutorial.size(), 2u);
+    EXPECT_EQ(gm.cones.size(), 36u);
+    EXPECT_EQ(gm.coneTemplates.size(), 36u);
+    EXPECT_EQ(gm.iceCreams.size(), config.levels.levelData.size());
+    EXPECT_EQ(gm.decorations.size(), 8u);
+    EXPECT_GE(gm.bgElements.size(), 8u);
+    EXPECT_EQ(gm.moneyFxs.size(), 2u);
     // The gems fly to the counter whose label the controller counts up.
     ASSERT_TRUE(h().mysteryBox && h().mysteryBox->destinationT);
     EXPECT_TRUE(h().mysteryBox->destinationT->isChildOf(gm.gemLabel.at(0)->node()));

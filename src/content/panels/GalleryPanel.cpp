@@ -45,7 +45,7 @@ Node& thumbnail(engine::Scene& s) {
     Node& frame = SceneKit::fill(s, "frame", &t, inset);
     auto& frameImg = SceneKit::roundedImage(frame, Color::white(), 34.f, true);
     Node& picture = SceneKit::fill(s, "picture", &t, inset + 12.f);
-    SceneKit::roundedImage(picture, Palette::creamDeep, 24.f).preserveAspect = true;
+    SceneKit::roundedImage(picture, engine::Color::white(), 24.f).preserveAspect = true;
     auto& b = t.addComponent<ui::Button>();
     b.targetGraphic = frameImg;
     b.pressedColor = Color(0.9f, 0.88f, 0.86f, 1.f);

@@ -42,9 +42,9 @@ GamePanel::Handles GamePanel::build(engine::Scene& s, const game::config::String
     h.progressBar = bar.root;
     h.levelProgressBar = bar.fill;
     for (size_t k = 0; k < 3; ++k)
-        h.stars[k] = StarSlot::build(s, "star" + std::to_string(k), &hud,
-                                     Place({1.f, 0.5f}, {74.f, 74.f}, {-56.f - (2.f - float(k)) * 70.f, 2.f},
-                                           {0.5f, 0.5f}));
+        h.stars[k] = StarSlot::build(
+            s, "star" + std::to_string(k), &hud,
+            Place({1.f, 0.5f}, {74.f, 74.f}, {-56.f - (2.f - float(k)) * 70.f, 2.f}, {0.5f, 0.5f}));
 
     // The target picture, framed, in the top right.
     UiKit::Card frame =

@@ -75,10 +75,10 @@ std::shared_ptr<const anim::AnimatorController> openingClip(std::shared_ptr<std:
                 {{0.f, Vec3(0.f, kLidSeat, 0.f)},
                  {0.42f, Vec3(0.f, kLidSeat - 2.f, 0.f)},
                  {MysteryBoxPanel::burstTime, Vec3(0.f, kLidSeat + 6.f, 0.f), E::OutQuad},
-                 {0.95f, Vec3(-14.f, kLidSeat + 40.f, 0.f)}});
+                 {0.8f, Vec3(-7.f, kLidSeat + 22.f, 0.f)}});
     clip->track("lid", P::Rotation,
-                {{0.f, Vec3(0.f)}, {MysteryBoxPanel::burstTime, Vec3(0.f)}, {0.95f, Vec3(0.f, 0.f, 50.f)}});
-    clip->track("lid", P::Active, {{0.f, Vec3(1.f)}, {0.95f, Vec3(0.f)}});
+                {{0.f, Vec3(0.f)}, {MysteryBoxPanel::burstTime, Vec3(0.f)}, {0.8f, Vec3(0.f, 0.f, 35.f)}});
+    clip->track("lid", P::Active, {{0.f, Vec3(1.f)}, {0.8f, Vec3(0.f)}});
     clip->track("rays", P::Active, {{0.f, Vec3(0.f)}, {MysteryBoxPanel::burstTime, Vec3(1.f)}});
     clip->event(MysteryBoxPanel::burstTime, "burst", [burst](Node&) {
         if (burst && *burst)
@@ -95,9 +95,9 @@ MysteryBoxPanel::Handles MysteryBoxPanel::build(engine::Scene& s, const game::co
     Handles h;
     Node& root = UiKit::canvas(s, "mysteryBoxPanel", sortOrder);
     h.root = &root;
-    UiKit::backdrop(s, &root, Color(0.2f, 0.08f, 0.2f, 0.5f));
+    UiKit::backdrop(s, &root, Color(0.16f, 0.06f, 0.2f, 0.68f));
 
-    UiKit::Plate title = UiKit::plate(s, "title", &root, Place({0.5f, 1.f}, {620.f, 124.f}, {0.f, -300.f}),
+    UiKit::Plate title = UiKit::plate(s, "title", &root, Place({0.5f, 1.f}, {620.f, 124.f}, {0.f, -220.f}),
                                       Palette::lilac, 62.f);
     UiKit::displayLabel(UiKit::onFace(s, "text", title, {0.f, 0.f}, {1.f, 1.f}, {70.f, 18.f}),
                         texts.text("box.title"), 76.f, UiKit::deep(Palette::lilac, 0.4f));
@@ -183,7 +183,10 @@ MysteryBoxPanel::Handles MysteryBoxPanel::build(engine::Scene& s, const game::co
     h.gemTemplate = &gem;
     Node& amount = s.createTemplate("rewardLabel");
     amount.addComponent<ui::RectTransform>().setFixed({0.5f, 0.5f}, {520.f, 160.f});
-    auto& amountText = UiKit::displayLabel(amount, "+0", 120.f, UiKit::deep(Palette::lilac, 0.35f));
+    // The figure floats above the cloud of gems that bursts round the same point.
+    Node& figure = SceneKit::uiNode(s, "figure", &amount, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                    {520.f, 160.f}, {0.f, 160.f});
+    auto& amountText = UiKit::displayLabel(figure, "+0", 120.f, UiKit::deep(Palette::lilac, 0.35f));
     amountText.outlineWidth = 10.f;
     h.amountTemplate = &amount;
 

@@ -2,10 +2,16 @@
 
 #include "content/kit/SceneKit.h"
 #include "content/kit/ShowUnless.h"
-#include "content/props/ConeStand.h"
+#include "content/panels/EffectsPanel.h"
+#include "content/props/ConeLineup.h"
+#include "content/props/CustomerFigures.h"
+#include "content/props/DecorationModels.h"
 #include "content/props/MachineBody.h"
+#include "content/props/ServingLayout.h"
 #include "content/props/ShopBackdrop.h"
 #include "content/props/ShopLook.h"
+#include "content/props/ShopUpgrades.h"
+#include "content/props/TargetIceCreams.h"
 #include "content/scenes/game/CnRecording.h"
 #include "cream/CreamDispenser.h"
 #include "cream/PourSound.h"
@@ -19,11 +25,11 @@
 #include "game/gameManager.h"
 #include "game/mysteryBox.h"
 #include "platform/haptics/iOSHapticController.h"
+#include "presentation/pickUp.h"
 #include "services/ads/advert.h"
 #include "services/ads/cnAdvert.h"
 #include "services/analytics/customAttribution.h"
 #include "services/analytics/eventsScript.h"
-#include "shop/cone.h"
 
 namespace content {
 
@@ -32,12 +38,12 @@ using engine::Vec3;
 
 namespace {
 
-// Where things stand, in world units, as in the pour sandbox: the cream lands from y = 0 up, the cone's
-// rim just below, the counter top under the cone's tip.
-constexpr float kCounterTop = -3.45f;
-constexpr float kNozzleHeight = 2.5f;
-constexpr float kCreamThickness = 0.3f;
-constexpr float kFirstRadius = 1.2f; // every configured stack starts at this radius
+// Where things stand (content::ServingLayout): the cream lands from y = 0 up on the dispenser's axis, the
+// cone's rim just below, the counter top under the cone's tip.
+constexpr float kCounterTop = ServingLayout::counterTop;
+constexpr float kNozzleHeight = ServingLayout::nozzleHeight;
+constexpr float kCreamThickness = ServingLayout::creamThickness;
+constexpr float kFirstRadius = ServingLayout::coneRimRadius; // every configured stack starts here
 constexpr float kRingSpacing = 0.12f;
 constexpr int kTubeSides = 14;
 constexpr int kRebuildFrames = 3;
@@ -45,21 +51,6 @@ constexpr int kRebuildFrames = 3;
 constexpr float kPourSpeed = 100.f;
 // Seconds of play between interstitials.
 constexpr float kInterstitialInterval = 30.f;
-
-/// A camera that renders only when asked (into the picture it is given), looking from `eye` at `at`.
-engine::Camera& pictureCamera(engine::Scene& s, const char* name, Vec3 eye, Vec3 at, uint32_t mask) {
-    Node& n = s.createNode(name);
-    n.setPosition(eye);
-    n.setRotation(engine::vec::fromTo(engine::vec::forward, at - eye));
-    auto& cam = n.addComponent<engine::Camera>();
-    cam.fieldOfView = 32.f;
-    cam.nearClipPlane = 0.5f;
-    cam.farClipPlane = 60.f;
-    cam.cullingMask = mask;
-    cam.backgroundColor = engine::Color(1.f, 0.95f, 0.9f, 1.f);
-    cam.setEnabled(false);
-    return cam;
-}
 
 } // namespace
 
@@ -77,8 +68,9 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     s.createNode("iOSHapticController").addComponent<platform::iOSHapticController>();
 
     // The shop, its counter and the machine; what stands still goes on the still layer.
+    // The main view draws every layer: the target display stands far outside it (x = -200), and the
+    // gallery view rebuilds a photographed ice cream from the target templates at the serving spot.
     h.mainCam = ShopLook::build(s, kCounterTop).camera;
-    h.mainCam->cullingMask &= ~(1u << game::gameManager::targetDisplayLayer);
     SceneKit::setLayerDeep(*ShopBackdrop::build(s, kCounterTop).root, stillLayer);
     DispenserRig::Settings rig;
     rig.flavorTable = &config.flavors;
@@ -98,9 +90,26 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     SceneKit::setLayerDeep(*MachineBody::build(s, h.rig, kNozzleHeight).housing, stillLayer);
     s.createNode("pourSound").addComponent<cream::PourSound>().dispenser = *h.rig.dispenser;
 
-    // The cone in its holder.
-    Node& cone = *ConeStand::build(s, kFirstRadius, kCreamThickness, kCounterTop).cone;
-    cone.addComponent<shop::cone>().holdingOffset = 0.5f;
+    // The serving spot: the cone holder, the photo cameras, the 36 cones and their templates, the target
+    // ice creams, the decorations, the customers and the shop upgrades.
+    const ServingLayout::Handles serving = ServingLayout::build(s);
+    SceneKit::setLayerDeep(*serving.holder, stillLayer);
+    h.targetCam = serving.targetCam;
+    h.galleryCam = serving.galleryCam;
+    h.cones = ConeLineup::build(s, ServingLayout::coneSettings());
+    h.iceCreams = TargetIceCreams::build(s, config, {}).iceCreams;
+    h.decorations = DecorationModels::build(s, {}).decorations;
+    CustomerFigures::Settings people;
+    // The hand takes the cone: the figure's pickup relay tells the controller.
+    people.onPickup = [](Node& customer) {
+        if (auto* relay = customer.getComponent<presentation::pickUp>())
+            relay->pickup();
+    };
+    h.customers = CustomerFigures::build(s, people);
+    for (const auto& f : h.customers.figures)
+        f.root->addComponent<presentation::pickUp>();
+    h.bgElements = ShopUpgrades::build(s, kCounterTop).bgElements;
+    h.effects = EffectsPanel::build(s);
 
     // The panels, the tap keys inside the game panel.
     h.frame = FramePanel::build(s);
@@ -134,19 +143,11 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     for (const auto& t : h.tutorials)
         hint.others.emplace_back(t.root);
 
-    // The target display (at x = -200, on its own layer) and the decorated ice cream at the origin.
-    const float x = game::gameManager::targetDisplayOffset;
-    h.targetCam = &pictureCamera(s, "targetCam", {x, 0.6f, -15.f}, {x, -0.7f, 0.f},
-                                 1u << game::gameManager::targetDisplayLayer);
-    h.galleryCam =
-        &pictureCamera(s, "galleryCam", {0.f, 0.9f, -15.f}, {0.f, -0.6f, 0.f}, h.mainCam->cullingMask);
-
     // The controller wakes once every field is set.
     h.manager = &s.createNode("gameManager");
     h.manager->setTag("manager");
     h.manager->setActive(false);
     h.gm = &h.manager->addComponent<game::gameManager>();
-    h.gm->cones = {cone};
     assignFields(*h.gm, h, ctx);
     bindControls(*h.gm, h);
     h.manager->setActive(true);

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "content/panels/ConsentPanel.h"
 #include "content/panels/DecorationPanel.h"
+#include "content/panels/EffectsPanel.h"
 #include "content/panels/FramePanel.h"
 #include "content/panels/GalleryPanel.h"
 #include "content/panels/GalleryViewPanel.h"
@@ -15,6 +17,8 @@
 #include "content/panels/RatingPanel.h"
 #include "content/panels/TapButtonPanel.h"
 #include "content/panels/TutorialPanel.h"
+#include "content/props/ConeLineup.h"
+#include "content/props/CustomerFigures.h"
 #include "content/props/DispenserRig.h"
 #include "edition/Edition.h"
 
@@ -77,7 +81,13 @@ public:
         RatingPanel::Handles rating;
         ConsentPanel::Handles consent;
         std::array<TutorialPanel::Handles, 2> tutorials{}; ///< level 1, level 11
-        CnRecording* recording = nullptr;                  ///< Chinese edition only
+        EffectsPanel::Handles effects;
+        ConeLineup::Handles cones;              ///< the scene cones and their templates
+        std::vector<engine::Node*> iceCreams;   ///< target ice cream templates, by level id
+        std::vector<engine::Node*> decorations; ///< decoration templates, in DecorationNames order
+        CustomerFigures::Handles customers;
+        std::vector<engine::Node*> bgElements; ///< shop upgrade pieces, in purchase order
+        CnRecording* recording = nullptr;      ///< Chinese edition only
         engine::Camera* mainCam = nullptr;
         engine::Camera* targetCam = nullptr;  ///< sees only the target display; disabled (renders on request)
         engine::Camera* galleryCam = nullptr; ///< frames the ice cream for the gallery photo; disabled

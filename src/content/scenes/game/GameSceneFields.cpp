@@ -47,16 +47,32 @@ void GameScene::assignFields(game::gameManager& gm, const Handles& h, const Game
     gm.matchProgressBar = *h.match.matchProgressBar;
     gm.matchLabel = *h.match.matchLabel;
     gm.matchTargetImg = *h.match.matchTargetImg;
+    for (Node* c : h.cones.cones)
+        gm.cones.emplace_back(*c);
+    gm.levelCompletedFx = *h.effects.levelCompleted;
     for (const auto& t : h.tutorials)
         gm.tutorial.emplace_back(*t.root);
     gm.testLvl = ctx.testLvl;
     gm.hapticBtn = *h.menu.hapticBtn;
+    for (Node* fx : h.effects.decorate)
+        gm.decorateFx.emplace_back(*fx);
     gm.galleryCam = *h.galleryCam;
+    for (Node* t : h.iceCreams)
+        gm.iceCreams.emplace_back(*t);
+    for (Node* d : h.decorations)
+        gm.decorations.emplace_back(*d);
     gm.galleryItemTemplate = *h.gallery.galleryItemTemplate;
     gm.galleryItemContainer = *h.gallery.galleryItemContainer;
     gm.targetCam = *h.targetCam;
+    for (Node* t : h.cones.coneTemplates)
+        gm.coneTemplates.emplace_back(*t);
+    gm.customers = *h.customers.customers;
+    for (Node* fx : h.effects.money)
+        gm.moneyFxs.emplace_back(*fx);
     gm.moneyLabel = *h.frame.moneyLabel;
     gm.gemLabel = {*h.frame.gemLabel};
+    for (Node* piece : h.bgElements)
+        gm.bgElements.emplace_back(*piece);
     gm.shopUpgradeBtn = *h.menu.shopUpgradeBtn;
     gm.collectLabel = *h.match.collectLabel;
     gm.tripleCollectLabel = *h.match.tripleCollectLabel;
