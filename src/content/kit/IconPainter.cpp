@@ -73,14 +73,14 @@ void paintGem(Raster& r) {
 }
 
 void paintStar(Raster& r, bool lit) {
-    const R::Shape s = starShape({50.f, 53.f}, 47.f, 22.f);
+    const R::Shape s = starShape({50.f, 53.f}, 43.f, 20.f);
     if (!lit) {
         r.fill(s, Color(0.45f, 0.2f, 0.12f, 0.35f));
-        r.fill(starShape({50.f, 55.f}, 38.f, 17.f), Color(0.3f, 0.12f, 0.06f, 0.25f));
+        r.fill(starShape({50.f, 55.f}, 35.f, 16.f), Color(0.3f, 0.12f, 0.06f, 0.25f));
         return;
     }
     solid(r, s, vertical({1.f, 0.93f, 0.42f}, {1.f, 0.62f, 0.1f}, 8.f, 92.f), {0.74f, 0.38f, 0.04f, 1.f});
-    r.fill(starShape({47.f, 48.f}, 26.f, 12.f), Color(1.f, 1.f, 0.85f, 0.45f));
+    r.fill(starShape({47.f, 49.f}, 24.f, 11.f), Color(1.f, 1.f, 0.85f, 0.45f));
 }
 
 void paintGallery(Raster& r) {
@@ -105,8 +105,8 @@ void paintShop(Raster& r) {
 }
 
 void paintCone(Raster& r) {
-    const R::Shape cone = R::rounded(R::polygon({{30.f, 48.f}, {70.f, 48.f}, {50.f, 92.f}}), 3.f);
-    solid(r, cone, vertical({0.96f, 0.74f, 0.42f}, {0.82f, 0.52f, 0.24f}, 48.f, 92.f),
+    const R::Shape cone = R::rounded(R::polygon({{30.f, 48.f}, {70.f, 48.f}, {50.f, 86.f}}), 3.f);
+    solid(r, cone, vertical({0.96f, 0.74f, 0.42f}, {0.82f, 0.52f, 0.24f}, 48.f, 86.f),
           {0.48f, 0.26f, 0.1f, 1.f});
     for (int k = 0; k < 4; ++k) {
         const float t = float(k) * 11.f;
@@ -213,21 +213,21 @@ void paintCheck(Raster& r) {
 void paintHand(Raster& r) {
     const Color skin0(1.f, 0.94f, 0.88f), skin1(0.98f, 0.8f, 0.68f);
     const Color rim(0.36f, 0.16f, 0.1f, 1.f);
-    // The palm, the pointing index finger (its tip at (40, 92)), the folded fingers and the thumb.
-    R::Shape hand = R::box({28.f, 20.f}, {80.f, 60.f}, 17.f);
-    hand = R::unite(hand, R::capsule({40.f, 50.f}, {40.f, 83.f}, 9.f));
-    const float knuckle[3][2] = {{53.f, 63.f}, {63.f, 62.f}, {72.5f, 59.f}};
+    // The palm, the pointing index finger (its tip at (40, 86)), the folded fingers and the thumb.
+    R::Shape hand = R::box({28.f, 16.f}, {80.f, 55.f}, 17.f);
+    hand = R::unite(hand, R::capsule({40.f, 46.f}, {40.f, 77.f}, 9.f));
+    const float knuckle[3][2] = {{53.f, 58.f}, {63.f, 57.f}, {72.5f, 54.f}};
     for (const auto& k : knuckle)
-        hand = R::unite(hand, R::capsule({k[0], 52.f}, {k[0], k[1]}, 6.5f));
-    hand = R::unite(hand, R::capsule({30.f, 36.f}, {18.f, 50.f}, 7.5f));
-    solid(r, hand, vertical(skin0, skin1, 20.f, 92.f), rim, 4.f);
+        hand = R::unite(hand, R::capsule({k[0], 47.f}, {k[0], k[1]}, 6.5f));
+    hand = R::unite(hand, R::capsule({30.f, 31.f}, {18.f, 45.f}, 7.5f));
+    solid(r, hand, vertical(skin0, skin1, 16.f, 86.f), rim, 4.f);
     for (int k = 0; k < 2; ++k)
-        r.fill(R::capsule({58.f + 10.f * float(k), 56.f}, {58.f + 10.f * float(k), 62.f}, 1.1f),
+        r.fill(R::capsule({58.f + 10.f * float(k), 51.f}, {58.f + 10.f * float(k), 57.f}, 1.1f),
                Color(0.6f, 0.3f, 0.2f, 0.6f));
-    r.fill(R::capsule({38.f, 80.f}, {38.f, 84.f}, 3.5f), Color(1.f, 0.84f, 0.84f, 0.9f));
+    r.fill(R::capsule({38.f, 74.f}, {38.f, 78.f}, 3.5f), Color(1.f, 0.84f, 0.84f, 0.9f));
     // The sleeve's cuff over the wrist.
-    solid(r, R::box({30.f, 6.f}, {78.f, 22.f}, 5.f),
-          vertical({0.45f, 0.72f, 0.98f}, {0.3f, 0.52f, 0.9f}, 6.f, 22.f), {0.1f, 0.22f, 0.5f, 1.f});
+    solid(r, R::box({30.f, 8.f}, {78.f, 20.f}, 5.f),
+          vertical({0.45f, 0.72f, 0.98f}, {0.3f, 0.52f, 0.9f}, 8.f, 20.f), {0.1f, 0.22f, 0.5f, 1.f});
 }
 
 void paintVideo(Raster& r) {
@@ -256,11 +256,11 @@ const Color kBoxRim(0.28f, 0.12f, 0.42f, 1.f);
 const Color kRibbon0(1.f, 0.9f, 0.45f), kRibbon1(0.96f, 0.6f, 0.16f);
 
 void paintBoxBody(Raster& r) {
-    const R::Shape body = R::box({14.f, 28.f}, {86.f, 90.f}, 7.f);
-    solid(r, body, vertical({0.74f, 0.55f, 0.98f}, {0.5f, 0.3f, 0.84f}, 28.f, 90.f), kBoxRim, 4.5f);
+    const R::Shape body = R::box({14.f, 28.f}, {86.f, 86.f}, 7.f);
+    solid(r, body, vertical({0.74f, 0.55f, 0.98f}, {0.5f, 0.3f, 0.84f}, 28.f, 86.f), kBoxRim, 4.5f);
     r.fill(R::intersect(R::box({14.f, 28.f}, {86.f, 38.f}, 0.f), body), Color(0.3f, 0.12f, 0.45f, 0.35f));
     r.fill(R::intersect(R::box({43.f, 20.f}, {57.f, 96.f}, 0.f), body),
-           vertical(kRibbon0, kRibbon1, 28.f, 90.f));
+           vertical(kRibbon0, kRibbon1, 28.f, 86.f));
     r.fill(R::box({18.f, 42.f}, {26.f, 82.f}, 4.f), Color(1.f, 1.f, 1.f, 0.22f));
 }
 
@@ -271,12 +271,12 @@ void paintBoxLid(Raster& r) {
                                           R::circle({50.f + side * 15.f, 51.f}, 6.f));
         solid(r, loop, vertical(kRibbon0, kRibbon1, 36.f, 64.f), {0.55f, 0.28f, 0.04f, 1.f}, 3.5f);
     }
-    const R::Shape lid = R::box({6.f, 60.f}, {94.f, 88.f}, 7.f);
-    solid(r, lid, vertical({0.82f, 0.66f, 1.f}, {0.6f, 0.4f, 0.9f}, 60.f, 88.f), kBoxRim, 4.5f);
-    r.fill(R::box({43.f, 60.f}, {57.f, 88.f}, 0.f), vertical(kRibbon0, kRibbon1, 60.f, 88.f));
+    const R::Shape lid = R::box({10.f, 60.f}, {90.f, 86.f}, 7.f);
+    solid(r, lid, vertical({0.82f, 0.66f, 1.f}, {0.6f, 0.4f, 0.9f}, 60.f, 86.f), kBoxRim, 4.5f);
+    r.fill(R::box({43.f, 60.f}, {57.f, 86.f}, 0.f), vertical(kRibbon0, kRibbon1, 60.f, 86.f));
     solid(r, R::circle({50.f, 58.f}, 8.f), vertical(kRibbon0, kRibbon1, 50.f, 66.f),
           {0.55f, 0.28f, 0.04f, 1.f}, 3.5f);
-    r.fill(R::box({12.f, 64.f}, {38.f, 70.f}, 3.f), Color(1.f, 1.f, 1.f, 0.3f));
+    r.fill(R::box({16.f, 64.f}, {38.f, 70.f}, 3.f), Color(1.f, 1.f, 1.f, 0.3f));
 }
 
 void paintRays(Raster& r) {

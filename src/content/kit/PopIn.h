@@ -13,9 +13,13 @@ public:
     float duration = 0.35f; ///< scene; seconds
     float delay = 0.f;      ///< scene; seconds before it grows
 
+    /// The first pop plays once the scene values are set (its first frame), later ones at each enabling.
+    void start() override;
     void onEnable() override;
 
 private:
+    void pop();
+    bool _started = false;
     engine::Vec3 _rest{1.f};
     bool _known = false;
 };

@@ -6,7 +6,19 @@ namespace content {
 
 namespace tw = engine::tween;
 
+void Pulse::start() {
+    _started = true;
+    begin();
+}
+
 void Pulse::onEnable() {
+    if (_started)
+        begin();
+}
+
+void Pulse::begin() {
+    if (_beat.active())
+        return;
     if (!_known) {
         _restScale = node().localScale();
         _restPosition = node().localPosition();

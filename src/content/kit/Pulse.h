@@ -15,6 +15,8 @@ public:
     float bob = 0.f;     ///< scene; units it rises at the top of the beat
     float period = 1.2f; ///< scene; seconds of one beat
 
+    /// The first beat begins once the scene values are set (its first frame), later ones at each enabling.
+    void start() override;
     void onEnable() override;
     void onDisable() override;
     /// Ends the beat where it is and puts the node back at rest (the box's burst takes over).
@@ -25,6 +27,9 @@ private:
     engine::Vec3 _restScale{1.f};
     engine::Vec3 _restPosition{0.f};
     bool _known = false;
+    bool _started = false;
+
+    void begin();
 };
 
 } // namespace content

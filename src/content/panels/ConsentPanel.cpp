@@ -58,19 +58,17 @@ ConsentPanel::Handles ConsentPanel::build(engine::Scene& s, const game::config::
     h.tick = &tick;
     h.tickBtn = tickRow.button;
 
-    // The privacy link: underlined text.
+    // The privacy link: a small pale pill in the link colour.
     Node& link = SceneKit::uiNode(s, "privacyLink", &face, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.5f},
-                                  {520.f, 80.f}, {0.f, 300.f});
-    SceneKit::roundedImage(link, Color::clear(), 0.f, true);
-    auto& lt = SceneKit::text(SceneKit::fill(s, "text", &link), texts.text("consent.privacy"), 44.f,
-                              UiKit::deep(Palette::sky, 0.75f));
+                                  {400.f, 76.f}, {0.f, 300.f});
+    SceneKit::roundedImage(link, Color(0.87f, 0.93f, 1.f, 1.f), 38.f, true);
+    auto& lt = SceneKit::text(SceneKit::fill(s, "text", &link, 14.f), texts.text("consent.privacy"), 40.f,
+                              UiKit::deep(Palette::sky, 0.7f));
     lt.bestFit = true;
-    lt.minFontSize = 24.f;
-    Node& underline = SceneKit::uiNode(s, "underline", &link, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f},
-                                       {300.f, 4.f}, {0.f, 12.f});
-    SceneKit::roundedImage(underline, UiKit::deep(Palette::sky, 0.75f), 2.f);
+    lt.minFontSize = 22.f;
     h.privacyBtn = &link.addComponent<ui::Button>();
     h.privacyBtn->targetGraphic = *link.getComponent<ui::Image>();
+    h.privacyBtn->pressedColor = Color(0.85f, 0.85f, 0.9f, 1.f);
 
     UiKit::Key play = UiKit::key(s, "playBtn", &face, Place({0.5f, 0.f}, {560.f, 160.f}, {0.f, 70.f}),
                                  Palette::mint, 52.f, texts.text("consent.play"), 76.f);

@@ -126,15 +126,15 @@ MysteryBoxPanel::Handles MysteryBoxPanel::build(engine::Scene& s, const game::co
     raysImg.raycastTarget = false;
     rays.addComponent<Spin>().speed = 24.f;
     rays.setActive(false);
-    Node& body = SceneKit::uiNode(s, "body", &box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.1f}, {kBox, kBox},
-                                  {0.f, -kBox * 0.4f});
+    Node& body = SceneKit::uiNode(s, "body", &box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.14f}, {kBox, kBox},
+                                  {0.f, -kBox * 0.36f});
     auto& bodyImg = body.addComponent<ui::Image>();
     bodyImg.sprite = IconPainter::icon(Icon::BoxBody, 380);
     bodyImg.raycastTarget = false;
     // A question mark on either side of the ribbon.
     for (float side : {-1.f, 1.f}) {
         Node& mark = SceneKit::uiNode(s, "mark", &body, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                      {12.f, 16.f}, {side * 7.7f, -3.2f});
+                                      {12.f, 16.f}, {side * 7.7f, -2.5f});
         auto& t = UiKit::displayLabel(mark, "?", 11.f, Color(0.3f, 0.1f, 0.45f, 0.8f));
         t.outlineWidth = 0.8f;
         t.minFontSize = 6.f;

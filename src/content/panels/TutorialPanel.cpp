@@ -29,9 +29,9 @@ constexpr float kHand = 230.f;
 Node& hand(engine::Scene& s, Node& root, int slot, float phase) {
     const float x = float(slot - 1) * (TapButtonPanel::keyWidth + TapButtonPanel::keyGap);
     const float y = TapButtonPanel::keyBottom + TapButtonPanel::keyHeight * 0.42f;
-    // The tip of the index finger is at (0.4, 0.07) of the picture.
+    // The tip of the index finger is at (0.4, 0.13) of the picture.
     Node& h =
-        UiKit::icon(s, "hand", &root, Icon::Hand, Place({0.5f, 0.f}, {kHand, kHand}, {x, y}, {0.4f, 0.07f}));
+        UiKit::icon(s, "hand", &root, Icon::Hand, Place({0.5f, 0.f}, {kHand, kHand}, {x, y}, {0.4f, 0.13f}));
     auto& press = h.addComponent<Pulse>();
     press.scale = 1.06f;
     press.bob = 34.f;
