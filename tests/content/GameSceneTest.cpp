@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameSceneFixture.h"
+#include "content/panels/AdBannerPanel.h"
 #include "cream/CreamDispenser.h"
 #include "engine/Camera.h"
 #include "engine/anim/Animator.h"
@@ -348,6 +349,28 @@ TEST_F(GameSceneTest, TheRatingAndConsentAnswersAreSaved) {
     EXPECT_FALSE(h().consent.root->activeSelf());
     ASSERT_TRUE(store->exists(SaveKeys::gdpr));
     EXPECT_TRUE(store->loadBool(SaveKeys::gdpr));
+}
+
+TEST_F(GameSceneTest, TheBottomRowsStandClearOfTheAdBannerWhileItIsUp) {
+    load();
+    const content::AdBannerHandles banner = content::AdBannerPanel::build(scene);
+    h().match.root->setActive(true);
+    const auto lowest = [&](const Node& n) {
+        auto e = engine::ui::UiLayout::element(n, {1080.f, 1920.f});
+        return e ? e->rectMin.y : -1.f;
+    };
+    const Node& key = *h().taps.keys[0].image;
+    const Node& collect = h().match.collectBtn->node().child(0);
+    frames(1);
+    const float keyAtRest = lowest(key);
+    ASSERT_LT(keyAtRest, content::AdBannerPanel::height) << "without a banner the keys sit lower";
+    banner.root->setActive(true);
+    frames(40);
+    EXPECT_GE(lowest(key), content::AdBannerPanel::height);
+    EXPECT_GE(lowest(collect), content::AdBannerPanel::height);
+    banner.root->setActive(false);
+    frames(1);
+    EXPECT_FLOAT_EQ(lowest(key), keyAtRest);
 }
 
 } // namespace

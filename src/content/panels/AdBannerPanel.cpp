@@ -11,7 +11,7 @@ using K = SceneKit;
 
 AdBannerHandles AdBannerPanel::build(engine::Scene& s) {
     AdBannerHandles h;
-    engine::Node& root = s.createNode("adBanner");
+    engine::Node& root = s.createNode(rootName);
     auto& canvas = root.addComponent<engine::ui::Canvas>();
     canvas.sortOrder = sortOrder;
     canvas.matchWidthOrHeight = 0.f;

@@ -24,6 +24,7 @@ DecorationPanel::Handles DecorationPanel::build(engine::Scene& s, const game::co
     UiKit::displayLabel(UiKit::onFace(s, "text", caption, {0.f, 0.f}, {1.f, 1.f}, {70.f, 18.f}),
                         texts.text("decoration.caption"), 70.f, UiKit::deep(Palette::pink, 0.45f));
     caption.root->addComponent<PopIn>();
+    h.caption = caption.root;
 
     UiKit::Key home = UiKit::key(s, "homeBtn", &root, Place({0.5f, 0.f}, {700.f, 170.f}, {0.f, 150.f}),
                                  Palette::mint, 52.f);

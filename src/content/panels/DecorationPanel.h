@@ -24,6 +24,7 @@ public:
     struct Handles {
         engine::Node* root = nullptr;          ///< the canvas (decorationPanel)
         engine::ui::Button* homeBtn = nullptr; ///< back to the shop
+        engine::Node* caption = nullptr;       ///< the praise above it
     };
 
     static Handles build(engine::Scene& scene, const game::config::StringTable& texts);

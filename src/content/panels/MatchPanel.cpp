@@ -76,7 +76,7 @@ MatchPanel::Handles MatchPanel::build(engine::Scene& s, const game::config::Stri
     h.root = &root;
     UiKit::backdrop(s, &root, Color(0.22f, 0.09f, 0.06f, 0.32f));
 
-    UiKit::Card card = UiKit::card(s, "card", &root, Place({0.5f, 0.5f}, {840.f, 960.f}, {0.f, 130.f}),
+    UiKit::Card card = UiKit::card(s, "card", &root, Place({0.5f, 0.5f}, {840.f, 960.f}, {0.f, 160.f}),
                                    Palette::pink, Palette::cream);
     Node& face = *card.face;
 

@@ -2,6 +2,7 @@
 
 #include "content/kit/SceneKit.h"
 #include "content/kit/ShowUnless.h"
+#include "content/panels/AdBannerPanel.h"
 #include "content/panels/EffectsPanel.h"
 #include "content/props/ConeLineup.h"
 #include "content/props/CustomerFigures.h"
@@ -12,6 +13,7 @@
 #include "content/props/ShopLook.h"
 #include "content/props/ShopUpgrades.h"
 #include "content/props/TargetIceCreams.h"
+#include "content/scenes/game/BannerRoom.h"
 #include "content/scenes/game/CnRecording.h"
 #include "cream/CreamDispenser.h"
 #include "cream/PourSound.h"
@@ -20,6 +22,7 @@
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/ui/Button.h"
 #include "game/config/GameConfig.h"
 #include "game/galleryItem.h"
 #include "game/gameManager.h"
@@ -137,6 +140,15 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     h.consent = ConsentPanel::build(s, texts);
     h.tutorials = {TutorialPanel::build(s, texts, TutorialPanel::Lesson::Pour),
                    TutorialPanel::build(s, texts, TutorialPanel::Lesson::Swirl)};
+    // The bottom rows make room for the ad banner while it is up.
+    auto& room = s.createNode("bannerRoom").addComponent<BannerRoom>();
+    // Everything along the bottom rises together, just enough for the lowest row (the tap keys) to clear it.
+    room.height = AdBannerPanel::height + 12.f - TapButtonPanel::keyBottom;
+    for (Node* n : {h.game.tapBar, h.match.collectBtn ? &h.match.collectBtn->node() : nullptr,
+                    h.match.tripleBtn ? &h.match.tripleBtn->node() : nullptr, h.box.nextBtn, h.box.openBtn,
+                    h.box.doubleBtn, &h.decoration.homeBtn->node(), h.decoration.caption, h.menu.playHint})
+        if (n)
+            room.raised.emplace_back(*n);
     // The menu's hint steps aside while a tutorial overlay teaches the same.
     auto& hint = h.menu.root->addComponent<ShowUnless>();
     hint.target = h.menu.playHint;
