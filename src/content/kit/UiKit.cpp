@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "content/kit/ButtonSink.h"
+#include "content/kit/PopIn.h"
 #include "content/kit/SceneKit.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -119,6 +121,28 @@ Node& UiKit::onFace(engine::Scene& s, const std::string& name, const Plate& p, V
     n.setLocalPosition({centre.x, centre.y, 0.f});
     p.sink->add(n);
     return n;
+}
+
+Node& UiKit::faceIcon(engine::Scene& s, const std::string& name, const Plate& p, IconPainter::Icon icon,
+                      Vec2 anchorMin, Vec2 anchorMax, Vec2 inset, Vec2 offset) {
+    Node& n = onFace(s, name, p, anchorMin, anchorMax, inset, offset);
+    const Vec2 size = n.getComponent<ui::RectTransform>()->sizeDelta;
+    auto& img = n.addComponent<ui::Image>();
+    img.sprite = IconPainter::icon(icon, std::max(8, int(std::max(size.x, size.y))));
+    img.preserveAspect = true;
+    img.raycastTarget = false;
+    return n;
+}
+
+UiKit::Dialog UiKit::dialog(engine::Scene& s, const std::string& name, int sortOrder, const Place& place,
+                            Color border, Color face, Color dim, float borderWidth) {
+    Dialog d;
+    d.root = &canvas(s, name, sortOrder);
+    d.root->addComponent<ui::Modal>();
+    backdrop(s, d.root, dim);
+    d.card = card(s, "card", d.root, place, border, face, 56.f, borderWidth);
+    d.card.root->addComponent<PopIn>().from = 0.6f;
+    return d;
 }
 
 ui::Text& UiKit::displayLabel(Node& n, const std::string& text, float size, Color ink) {

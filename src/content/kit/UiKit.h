@@ -94,6 +94,11 @@ public:
                                 engine::Vec2 anchorMin, engine::Vec2 anchorMax,
                                 engine::Vec2 inset = engine::Vec2(0.f),
                                 engine::Vec2 offset = engine::Vec2(0.f));
+    /// An icon laid over a plate's face (onFace, the icon painted at the span's size).
+    static engine::Node& faceIcon(engine::Scene& scene, const std::string& name, const Plate& plate,
+                                  IconPainter::Icon icon, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
+                                  engine::Vec2 inset = engine::Vec2(0.f),
+                                  engine::Vec2 offset = engine::Vec2(0.f));
     /// A white label in the display face with a dark outline in `ink`, shrinking to fit its rectangle
     /// (down to 40 % of its size).
     static engine::ui::Text& displayLabel(engine::Node& node, const std::string& text, float size,
@@ -101,6 +106,16 @@ public:
     /// A label in the body face for reading on cards, wrapping and shrinking to fit.
     static engine::ui::Text& bodyLabel(engine::Node& node, const std::string& text, float size,
                                        engine::Color color);
+    /// A modal dialog: its own canvas (drawn in `sortOrder`, the Modal on it, so nothing under it takes
+    /// input), a dim backdrop that catches every pointer, and a card that pops in.
+    struct Dialog {
+        engine::Node* root = nullptr; ///< the canvas, hidden by the caller when it is done
+        Card card;
+    };
+    static Dialog dialog(engine::Scene& scene, const std::string& name, int sortOrder, const Place& place,
+                         engine::Color border, engine::Color face,
+                         engine::Color dim = engine::Color(0.22f, 0.09f, 0.06f, 0.55f),
+                         float borderWidth = 12.f);
     static Card card(engine::Scene& scene, const std::string& name, engine::Node* parent, const Place& place,
                      engine::Color border, engine::Color face, float radius = 56.f, float borderWidth = 12.f);
     /// An icon picture on a new node, painted at its size.

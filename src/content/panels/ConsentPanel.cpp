@@ -1,14 +1,12 @@
 #include "content/panels/ConsentPanel.h"
 
 #include "content/kit/Palette.h"
-#include "content/kit/PopIn.h"
 #include "content/kit/SceneKit.h"
 #include "content/kit/UiKit.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 #include "game/config/StringTable.h"
 #include "services/consent/gdpr.h"
@@ -23,14 +21,12 @@ namespace ui = engine::ui;
 
 ConsentPanel::Handles ConsentPanel::build(engine::Scene& s, const game::config::StringTable& texts) {
     Handles h;
-    Node& root = UiKit::canvas(s, "gdprPanel", sortOrder);
-    root.addComponent<ui::Modal>();
+    const UiKit::Dialog dialog =
+        UiKit::dialog(s, "gdprPanel", sortOrder, Place({0.5f, 0.5f}, {880.f, 1160.f}, {0.f, 20.f}),
+                      Palette::sky, Palette::cream);
+    Node& root = *dialog.root;
     h.root = &root;
-    UiKit::backdrop(s, &root);
-    UiKit::Card card = UiKit::card(s, "card", &root, Place({0.5f, 0.5f}, {880.f, 1160.f}, {0.f, 20.f}),
-                                   Palette::sky, Palette::cream);
-    card.root->addComponent<PopIn>().from = 0.6f;
-    Node& face = *card.face;
+    Node& face = *dialog.card.face;
 
     Node& title = SceneKit::uiNode(s, "title", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {740.f, 120.f},
                                    {0.f, -50.f});

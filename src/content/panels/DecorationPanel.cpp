@@ -28,11 +28,7 @@ DecorationPanel::Handles DecorationPanel::build(engine::Scene& s, const game::co
 
     UiKit::Key home = UiKit::key(s, "homeBtn", &root, Place({0.5f, 0.f}, {700.f, 170.f}, {0.f, 150.f}),
                                  Palette::mint, 52.f);
-    Node& icon = UiKit::onFace(s, "icon", home.plate, {0.f, 0.f}, {0.24f, 1.f}, {30.f, 40.f}, {18.f, 0.f});
-    auto& img = icon.addComponent<ui::Image>();
-    img.sprite = IconPainter::icon(Icon::Home, 100);
-    img.preserveAspect = true;
-    img.raycastTarget = false;
+    UiKit::faceIcon(s, "icon", home.plate, Icon::Home, {0.f, 0.f}, {0.24f, 1.f}, {30.f, 40.f}, {18.f, 0.f});
     Node& label = UiKit::onFace(s, "label", home.plate, {0.24f, 0.f}, {1.f, 1.f}, {48.f, 24.f}, {-12.f, 0.f});
     home.label =
         &UiKit::displayLabel(label, texts.text("decoration.home"), 54.f, UiKit::deep(Palette::mint, 0.4f));

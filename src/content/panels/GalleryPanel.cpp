@@ -118,11 +118,7 @@ GalleryPanel::Handles GalleryPanel::build(engine::Scene& s, const game::config::
                         texts.text("gallery.title"), 70.f, UiKit::deep(Palette::pink, 0.45f));
     UiKit::Key back = UiKit::key(
         s, "backBtn", &root, Place({0.f, 1.f}, {116.f, 116.f}, {40.f, -kTop + 118.f}), Palette::sky, 58.f);
-    Node& icon = UiKit::onFace(s, "icon", back.plate, {0.f, 0.f}, {1.f, 1.f}, {30.f, 30.f});
-    auto& img = icon.addComponent<ui::Image>();
-    img.sprite = IconPainter::icon(Icon::Back, 86);
-    img.preserveAspect = true;
-    img.raycastTarget = false;
+    UiKit::faceIcon(s, "icon", back.plate, Icon::Back, {0.f, 0.f}, {1.f, 1.f}, {30.f, 30.f});
     h.backBtn = back.button;
 
     h.galleryItemTemplate = &thumbnail(s);

@@ -26,11 +26,7 @@ GamePanel::Handles GamePanel::build(engine::Scene& s, const game::config::String
     // Restart, round, under the money counter.
     UiKit::Key restart = UiKit::key(s, "restartBtn", &root, Place({0.f, 1.f}, {116.f, 116.f}, {40.f, -190.f}),
                                     Palette::coral, 58.f);
-    Node& icon = UiKit::onFace(s, "icon", restart.plate, {0.f, 0.f}, {1.f, 1.f}, {30.f, 30.f});
-    auto& img = icon.addComponent<engine::ui::Image>();
-    img.sprite = IconPainter::icon(Icon::Restart, 86);
-    img.preserveAspect = true;
-    img.raycastTarget = false;
+    UiKit::faceIcon(s, "icon", restart.plate, Icon::Restart, {0.f, 0.f}, {1.f, 1.f}, {30.f, 30.f});
     h.restartBtn = restart.button;
 
     // The progress bar and its stars on a pill of their own, readable over the machine.

@@ -35,12 +35,8 @@ Choice choice(engine::Scene& s, const char* name, Node& root, const Place& place
     const Color ink = UiKit::deep(color, 0.4f);
     const float left = video ? 0.26f : 0.f;
     if (video) {
-        Node& icon =
-            UiKit::onFace(s, "video", c.key.plate, {0.f, 0.f}, {0.26f, 1.f}, {20.f, 40.f}, {16.f, 0.f});
-        auto& img = icon.addComponent<ui::Image>();
-        img.sprite = IconPainter::icon(Icon::Video, 110);
-        img.preserveAspect = true;
-        img.raycastTarget = false;
+        UiKit::faceIcon(s, "video", c.key.plate, Icon::Video, {0.f, 0.f}, {0.26f, 1.f}, {20.f, 40.f},
+                        {16.f, 0.f});
     }
     Node& title =
         UiKit::onFace(s, "caption", c.key.plate, {left, 0.48f}, {1.f, 1.f}, {48.f, 14.f}, {0.f, -6.f});
@@ -129,11 +125,7 @@ MatchPanel::Handles MatchPanel::build(engine::Scene& s, const game::config::Stri
                        Place({1.f, 1.f}, {120.f, 120.f},
                              {-UiKit::shadowMargin - 6.f, -UiKit::shadowMargin - 6.f}, {0.5f, 0.5f}),
                        Palette::sky, 60.f);
-        Node& icon = UiKit::onFace(s, "icon", share.plate, {0.f, 0.f}, {1.f, 1.f}, {34.f, 34.f});
-        auto& img = icon.addComponent<ui::Image>();
-        img.sprite = IconPainter::icon(Icon::Share, 80);
-        img.preserveAspect = true;
-        img.raycastTarget = false;
+        UiKit::faceIcon(s, "icon", share.plate, Icon::Share, {0.f, 0.f}, {1.f, 1.f}, {34.f, 34.f});
         Node& caption =
             UiKit::onFace(s, "caption", share.plate, {0.f, 0.f}, {1.f, 0.f}, {-40.f, -44.f}, {0.f, -40.f});
         SceneKit::roundedImage(caption, Palette::cream, 22.f);

@@ -30,18 +30,14 @@ constexpr Vec2 kTopRight{1.f, 1.f};
 UiKit::Key captioned(engine::Scene& s, const char* name, Node& root, const Place& place, Color color,
                      Icon icon, const std::string& caption) {
     UiKit::Key k = UiKit::key(s, name, &root, place, color, 40.f);
-    Node& art = UiKit::onFace(s, "icon", k.plate, {0.f, 0.3f}, {1.f, 1.f}, {40.f, 16.f}, {0.f, -2.f});
-    auto& img = art.addComponent<ui::Image>();
-    img.sprite = IconPainter::icon(icon, 96);
-    img.preserveAspect = true;
-    img.raycastTarget = false;
+    UiKit::faceIcon(s, "icon", k.plate, icon, {0.f, 0.3f}, {1.f, 1.f}, {40.f, 16.f}, {0.f, -2.f});
     Node& text = UiKit::onFace(s, "caption", k.plate, {0.f, 0.f}, {1.f, 0.34f}, {18.f, 0.f}, {0.f, 8.f});
     k.label = &UiKit::displayLabel(text, caption, 34.f, UiKit::deep(color, 0.4f));
     return k;
 }
 
 /// An icon laid over a plate's face, hidden until chosen.
-Node& faceIcon(engine::Scene& s, const char* name, Node& parent, Icon icon, float size) {
+Node& hiddenIcon(engine::Scene& s, const char* name, Node& parent, Icon icon, float size) {
     Node& n = UiKit::icon(s, name, &parent, icon, Place({0.5f, 0.5f}, {size, size}));
     n.setActive(false);
     return n;
@@ -86,12 +82,8 @@ MenuPanel::Handles MenuPanel::build(engine::Scene& s, const game::config::String
     h.shopUpgradeButton = upgrade.button;
     {
         // Child 1 the icon, child 2 the price (with its coin), child 3 the caption tag above.
-        Node& art =
-            UiKit::onFace(s, "icon", upgrade.plate, {0.f, 0.4f}, {1.f, 1.f}, {44.f, 20.f}, {0.f, -4.f});
-        auto& img = art.addComponent<ui::Image>();
-        img.sprite = IconPainter::icon(Icon::Shop, 96);
-        img.preserveAspect = true;
-        img.raycastTarget = false;
+        UiKit::faceIcon(s, "icon", upgrade.plate, Icon::Shop, {0.f, 0.4f}, {1.f, 1.f}, {44.f, 20.f},
+                        {0.f, -4.f});
         Node& price =
             UiKit::onFace(s, "price", upgrade.plate, {0.32f, 0.f}, {1.f, 0.4f}, {14.f, 8.f}, {-4.f, 8.f});
         h.upgradePrice = &UiKit::displayLabel(price, "200", 44.f, UiKit::deep(Palette::coral, 0.4f));
@@ -118,15 +110,15 @@ MenuPanel::Handles MenuPanel::build(engine::Scene& s, const game::config::String
         h.hapticBtn->targetGraphic = *haptic.top;
         h.hapticBtn->pressedColor = Color(0.86f, 0.84f, 0.84f, 1.f);
         haptic.sink->button = *h.hapticBtn;
-        faceIcon(s, "on", btn, Icon::HapticsOn, 84.f);
-        faceIcon(s, "off", btn, Icon::HapticsOff, 84.f);
+        hiddenIcon(s, "on", btn, Icon::HapticsOn, 84.f);
+        hiddenIcon(s, "off", btn, Icon::HapticsOff, 84.f);
     }
     UiKit::Key sound = UiKit::key(s, "soundBtn", &root, Place(kTopRight, {124.f, 124.f}, {-40.f, -700.f}),
                                   Palette::sky, 62.f);
     h.soundBtn = sound.button;
     Node& soundIcons = UiKit::onFace(s, "icons", sound.plate, {0.f, 0.f}, {1.f, 1.f});
-    h.soundOn = &faceIcon(s, "on", soundIcons, Icon::SoundOn, 84.f);
-    h.soundOff = &faceIcon(s, "off", soundIcons, Icon::SoundOff, 84.f);
+    h.soundOn = &hiddenIcon(s, "on", soundIcons, Icon::SoundOn, 84.f);
+    h.soundOff = &hiddenIcon(s, "off", soundIcons, Icon::SoundOff, 84.f);
 
     // The hint above the taps.
     Node& hint = SceneKit::uiNode(s, "playHint", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f}, {660.f, 92.f},

@@ -39,11 +39,8 @@ UiKit::Key boxKey(engine::Scene& s, const char* name, Node& root, const Place& p
     UiKit::Key k = UiKit::key(s, name, &root, place, color, 52.f);
     const float left = video ? 0.28f : 0.f;
     if (video) {
-        Node& icon = UiKit::onFace(s, "video", k.plate, {0.f, 0.f}, {0.28f, 1.f}, {24.f, 40.f}, {18.f, 0.f});
-        auto& img = icon.addComponent<ui::Image>();
-        img.sprite = IconPainter::icon(Icon::Video, 100);
-        img.preserveAspect = true;
-        img.raycastTarget = false;
+        UiKit::faceIcon(s, "video", k.plate, Icon::Video, {0.f, 0.f}, {0.28f, 1.f}, {24.f, 40.f},
+                        {18.f, 0.f});
     }
     Node& label =
         UiKit::onFace(s, "label", k.plate, {left, 0.f}, {1.f, 1.f}, {52.f, 24.f}, {video ? -10.f : 0.f, 0.f});

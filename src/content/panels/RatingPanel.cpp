@@ -6,7 +6,6 @@
 #include "content/kit/UiKit.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
-#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 #include "game/config/StringTable.h"
 
@@ -19,14 +18,12 @@ using Place = UiKit::Place;
 
 RatingPanel::Handles RatingPanel::build(engine::Scene& s, const game::config::StringTable& texts) {
     Handles h;
-    Node& root = UiKit::canvas(s, "ratingPanel", sortOrder);
-    root.addComponent<engine::ui::Modal>();
+    const UiKit::Dialog dialog =
+        UiKit::dialog(s, "ratingPanel", sortOrder, Place({0.5f, 0.5f}, {860.f, 920.f}, {0.f, 40.f}),
+                      Palette::pink, Palette::cream);
+    Node& root = *dialog.root;
     h.root = &root;
-    UiKit::backdrop(s, &root);
-    UiKit::Card card = UiKit::card(s, "card", &root, Place({0.5f, 0.5f}, {860.f, 920.f}, {0.f, 40.f}),
-                                   Palette::pink, Palette::cream);
-    card.root->addComponent<PopIn>().from = 0.6f;
-    Node& face = *card.face;
+    Node& face = *dialog.card.face;
 
     Node& title = SceneKit::uiNode(s, "title", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {720.f, 120.f},
                                    {0.f, -60.f});

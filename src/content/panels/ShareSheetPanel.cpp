@@ -1,13 +1,11 @@
 #include "content/panels/ShareSheetPanel.h"
 
 #include "content/kit/Palette.h"
-#include "content/kit/PopIn.h"
 #include "content/kit/SceneKit.h"
 #include "content/kit/UiKit.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Modal.h"
 #include "engine/ui/Text.h"
 #include "game/config/StringTable.h"
 
@@ -21,15 +19,13 @@ namespace ui = engine::ui;
 
 ShareSheetPanel::Handles ShareSheetPanel::build(engine::Scene& s, const game::config::StringTable& texts) {
     Handles h;
-    Node& root = UiKit::canvas(s, "shareSheet", sortOrder);
-    root.addComponent<ui::Modal>();
+    const UiKit::Dialog dialog = UiKit::dialog(
+        s, "shareSheet", sortOrder, Place({0.5f, 0.f}, {1000.f, 1000.f}, {0.f, 40.f}),
+        Color(0.16f, 0.15f, 0.2f), Color(0.98f, 0.97f, 1.f), Color(0.05f, 0.04f, 0.08f, 0.6f), 6.f);
+    Node& root = *dialog.root;
     s.dontDestroyOnLoad(root);
     h.root = &root;
-    UiKit::backdrop(s, &root, Color(0.05f, 0.04f, 0.08f, 0.6f));
-
-    UiKit::Card card = UiKit::card(s, "sheet", &root, Place({0.5f, 0.f}, {1000.f, 1000.f}, {0.f, 40.f}),
-                                   Color(0.16f, 0.15f, 0.2f), Color(0.98f, 0.97f, 1.f), 56.f, 6.f);
-    card.root->addComponent<PopIn>().from = 0.8f;
+    const UiKit::Card& card = dialog.card;
     Node& face = *card.face;
     Node& title = SceneKit::uiNode(s, "title", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {820.f, 110.f},
                                    {0.f, -40.f});
