@@ -76,10 +76,13 @@ protected:
     /// Steps frames; the store commits the pictures it saved in the background, as the frame loop has it.
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
+            beforeStep();
             scene.step(dt);
             store->poll();
         }
     }
+    /// What the frame loop does before each step (the SDK stand-ins' callbacks and clocks).
+    virtual void beforeStep() {}
     void play(float seconds) { frames(int(seconds / dt + 0.5f)); }
 
     content::GameScene::Handles& h() { return *handles; }
