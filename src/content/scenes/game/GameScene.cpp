@@ -24,9 +24,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "game/config/GameConfig.h"
-#include "game/galleryItem.h"
 #include "game/gameManager.h"
-#include "game/mysteryBox.h"
 #include "platform/haptics/iOSHapticController.h"
 #include "presentation/pickUp.h"
 #include "services/ads/advert.h"
@@ -37,7 +35,6 @@
 namespace content {
 
 using engine::Node;
-using engine::Vec3;
 
 namespace {
 
