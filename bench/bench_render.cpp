@@ -27,6 +27,8 @@
 #include "render/Renderer.h"
 #include "render/Window.h"
 
+#include "OffscreenGpu.h"
+
 using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
@@ -248,24 +250,7 @@ struct PourScene {
     }
 };
 
-struct Gpu {
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::Renderer> renderer;
-    static Gpu& get() {
-        static Gpu g = [] {
-            Gpu x;
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-            render::WindowOptions o;
-            o.headless = true;
-            o.width = 1080;
-            o.height = 1920;
-            x.window = std::make_unique<render::Window>(o);
-            x.renderer = std::make_unique<render::Renderer>(*x.window);
-            return x;
-        }();
-        return g;
-    }
-};
+using benchgpu::Gpu;
 
 void runFrames(benchmark::State& state, bool rebuild) {
     Gpu& gpu = Gpu::get();

@@ -13,6 +13,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev
     fonts-noto-cjk fonts-dejavu-core fonts-cherrybomb
+    desktop-file-utils man-db
 )
 
 ensure_packages() {

@@ -1,61 +1,27 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <set>
-#include <sstream>
+#include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
+#include "app/HelpText.h"
+#include "app/OptionTable.h"
+#include "app/OptionValue.h"
 #include "edition/Edition.h"
 
 namespace app {
 namespace {
 
-/// A command line that asks for something impossible; its message is printed and the exit status is 2.
-class BadArgument : public std::runtime_error {
+using Mode = OptionSpec::Mode;
+
+/// A command line that cannot be run; its message is printed and the exit status is 2.
+class Refusal : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-std::string inQuotes(const std::string& text) {
-    return "'" + text + "'";
-}
-
-/// A whole number in [lo, hi], all of the text.
-std::optional<long> wholeNumber(const std::string& text, long lo, long hi) {
-    long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi)
-        return std::nullopt;
-    return value;
-}
-
-void readSize(const std::string& text, RunOptions& o) {
-    const auto x = text.find('x');
-    const std::string why =
-        "--size: " + inQuotes(text) +
-        " is not a size (expected WIDTHxHEIGHT in pixels, each 16 to 16384, such as 540x1170)";
-    if (x == std::string::npos)
-        throw BadArgument(why);
-    const auto w = wholeNumber(text.substr(0, x), 16, 16384);
-    const auto h = wholeNumber(text.substr(x + 1), 16, 16384);
-    if (!w || !h)
-        throw BadArgument(why);
-    o.width = int(*w);
-    o.height = int(*h);
-    o.sizeGiven = true;
-}
-
-double readSeconds(const std::string& text) {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < 0.0 || value > 86400.0)
-        throw BadArgument("--at: " + inQuotes(text) +
-                          " is not a time (expected seconds of game time from 0 to 86400, such as 6 or 2.5)");
-    return value;
-}
 
 CommandLine::Result failure(const std::string& program, const std::string& message) {
     CommandLine::Result r;
@@ -64,147 +30,343 @@ CommandLine::Result failure(const std::string& program, const std::string& messa
     return r;
 }
 
-/// `[--data-dir DIR] store WORDS...`: only the data folder may come before the sub-command; every word
-/// after it belongs to the store command, which reads its own options.
-CommandLine::Result parseStore(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                               const std::string& program) {
-    RunOptions o;
-    o.command = RunOptions::Command::Store;
-    for (size_t i = 0; i < before.size(); ++i) {
-        const std::string& a = before[i];
-        if (a == "--data-dir" && i + 1 < before.size()) {
-            o.dataDir = before[++i];
-        } else if (a.starts_with("--data-dir=")) {
-            o.dataDir = a.substr(std::string("--data-dir=").size());
-        } else {
-            return failure(program, inQuotes(a) +
-                                        " does not go with 'store' (only --data-dir DIR may come before it)");
+/// The option name of a word: "--size" of "--size=540x1170".
+std::string nameOf(const std::string& word) {
+    return word.starts_with("--") ? word.substr(0, word.find('=')) : word;
+}
+
+bool isOptionName(const std::string& word) {
+    return OptionTable::findAny(nameOf(word)) != nullptr;
+}
+
+/// Whether the word is an option that takes the next word as its value ("--size", not "--size=...").
+bool takesNextWord(const std::string& word) {
+    if (word.find('=') != std::string::npos)
+        return false;
+    const OptionSpec* row = OptionTable::findAny(word);
+    return row && !row->isFlag();
+}
+
+/// The optimal string alignment distance: edits, with a swap of two neighbours counted as one ("levle").
+size_t distance(const std::string& a, const std::string& b) {
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+std::string withoutDashes(const std::string& word) {
+    return word.substr(std::min(word.find_first_not_of('-'), word.size()));
+}
+
+/// The candidate nearest to the word (compared without leading dashes): one a few edits away, or the only
+/// one the word begins. Empty when none is near enough to be a likely slip.
+std::string nearest(const std::string& word, const std::vector<std::string>& candidates) {
+    const std::string typed = withoutDashes(word);
+    if (typed.empty())
+        return {};
+    std::string best;
+    size_t bestDistance = typed.size() >= 6 ? 3 : 2; // more than this is not a slip
+    std::vector<std::string> extending;
+    for (const std::string& candidate : candidates) {
+        if (candidate == word)
+            continue; // "--headless" after "--" is the word itself, not a slip
+        const std::string plain = withoutDashes(candidate);
+        if (typed.size() >= 3 && plain.starts_with(typed))
+            extending.push_back(candidate);
+        const size_t d = distance(typed, plain);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = candidate;
         }
     }
-    if (!o.dataDir.empty()) {
-        o.storeArgs.push_back("--data-dir");
-        o.storeArgs.push_back(o.dataDir.string());
+    if (best.empty() && extending.size() == 1)
+        return extending.front();
+    return best;
+}
+
+std::vector<std::string> optionNames() {
+    std::vector<std::string> names;
+    for (const OptionSpec& row : OptionTable::options())
+        if (std::find(names.begin(), names.end(), row.name) == names.end())
+            names.push_back(row.name);
+    return names;
+}
+
+std::string didYouMean(const std::string& suggestion) {
+    return suggestion.empty() ? "" : " (did you mean " + suggestion + "?)";
+}
+
+std::string unknownOption(const std::string& word) {
+    return "unknown option " + nameOf(word) + didYouMean(nearest(nameOf(word), optionNames()));
+}
+
+/// "softserve sandbox --autoplay": how to give the row in the first of its modes.
+std::string exampleOf(const OptionSpec& row, const std::string& program) {
+    for (const auto& m : OptionTable::modes())
+        if (row.in(m.mode))
+            return program + (m.word.empty() ? "" : " " + m.word) + " " + row.synopsis();
+    return program + " " + row.synopsis();
+}
+
+/// Why a word the parser left over cannot be run: an unknown option, a second mode word, a stray word.
+std::string leftOver(const std::string& word, Mode mode, bool isWord) {
+    if (word.starts_with("-") && !isWord)
+        return unknownOption(word);
+    if (const auto* other = OptionTable::modeOfWord(word); other && mode != Mode::Game)
+        return "'" + other->word + "' cannot follow '" + OptionTable::mode(mode).word +
+               "' (one mode at a time)";
+    std::vector<std::string> candidates = optionNames();
+    for (const auto& m : OptionTable::modes())
+        if (!m.word.empty())
+            candidates.push_back(m.word);
+    return "unexpected word " + OptionValue::quoted(word) + didYouMean(nearest(word, candidates));
+}
+
+/// Finds the mode word: the first "sandbox" or "store" that is not the value of an option before it.
+/// Returns its index, or args.size() for the game.
+size_t modeWordAt(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--")
+            break;
+        if (OptionTable::modeOfWord(args[i]))
+            return i;
+        if (takesNextWord(args[i]))
+            ++i;
     }
-    o.storeArgs.insert(o.storeArgs.end(), after.begin(), after.end());
-    CommandLine::Result r;
-    r.options = std::move(o);
-    return r;
+    return args.size();
+}
+
+/// What the words ask for before they are parsed: help or version (which win over any mistake), or the
+/// first mistake CLI11 would not name well: a value option with no value after it, a one-dash word.
+struct FirstLook {
+    bool help = false;
+    bool version = false;
+    std::string problem;
+};
+
+FirstLook firstLook(const std::vector<std::string>& words) {
+    FirstLook look;
+    const auto note = [&](std::string problem) {
+        if (look.problem.empty())
+            look.problem = std::move(problem);
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w == "--")
+            break;
+        const OptionSpec* row = OptionTable::findAny(nameOf(w));
+        if (row && row->name == "--help")
+            look.help = true;
+        else if (row && row->name == "--version")
+            look.version = true;
+        else if (!row && w.starts_with("-") && !w.starts_with("--") && w.size() > 2)
+            // "-level" would otherwise be read as a bundle of one-letter options.
+            note(unknownOption(w));
+        if (row && !row->isFlag() && w == row->name + "=")
+            note(row->name + ": the value is empty (expected " + row->synopsis() + ")");
+        if (takesNextWord(w)) {
+            if (i + 1 >= words.size() || isOptionName(words[i + 1]))
+                note(w + " needs a value: " + row->synopsis());
+            else
+                ++i;
+        }
+    }
+    return look;
+}
+
+/// The options as CLI11 read them: each row given, first appearance first, with its last value.
+struct Parsed {
+    std::vector<std::pair<const OptionSpec*, std::string>> given;
+    std::vector<std::string> leftOver; ///< words no option took
+    bool leftOverIsWord = false;       ///< the first of them came after "--", so it is no option
+};
+
+/// Parses the words with CLI11, configured from the table: every name any mode knows is an option (the
+/// mode's own row where it has one), so that an option of another mode is recognised and explained.
+Parsed parseWithCli11(const std::vector<std::string>& words, Mode mode, const std::string& program) {
+    CLI::App cli{"", program};
+    cli.set_help_flag();
+    cli.allow_extras();
+    std::vector<std::pair<const OptionSpec*, CLI::Option*>> options;
+    for (const OptionSpec& any : OptionTable::options()) {
+        if (OptionTable::findAny(any.name) != &any)
+            continue; // a later row of a name already added
+        const OptionSpec* row = OptionTable::find(any.name, mode);
+        if (!row)
+            row = &any;
+        const std::string names = row->shortName.empty() ? row->name : row->shortName + "," + row->name;
+        options.emplace_back(row, row->isFlag() ? cli.add_flag(names)
+                                                : cli.add_option(names)->multi_option_policy(
+                                                      CLI::MultiOptionPolicy::TakeLast));
+    }
+    std::vector<std::string> reversed(words.rbegin(), words.rend());
+    try {
+        cli.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        throw Refusal(std::string("cannot read the command line: ") + e.what());
+    }
+    Parsed parsed;
+    for (const std::string& word : cli.remaining()) {
+        if (word == "--")
+            parsed.leftOverIsWord = parsed.leftOver.empty();
+        else
+            parsed.leftOver.push_back(word);
+    }
+    for (const CLI::Option* option : cli.parse_order())
+        for (const auto& [row, made] : options)
+            if (made == option && std::none_of(parsed.given.begin(), parsed.given.end(),
+                                               [&](const auto& g) { return g.first == row; }))
+                parsed.given.emplace_back(row, option->results().empty() ? "" : option->results().back());
+    return parsed;
+}
+
+/// Reads the words of one mode into the options by the table.
+void readWords(const std::vector<std::string>& words, Mode mode, const std::string& program, RunOptions& o) {
+    const Parsed parsed = parseWithCli11(words, mode, program);
+    if (!parsed.leftOver.empty())
+        throw Refusal(leftOver(parsed.leftOver.front(), mode, parsed.leftOverIsWord));
+    for (const auto& [row, value] : parsed.given)
+        if (!row->in(mode))
+            throw Refusal(row->name + " is an option of " + OptionTable::modesPhrase(row->modes) +
+                          ", not of " + OptionTable::modesPhrase(mode) + " (" + exampleOf(*row, program) +
+                          ")");
+    std::set<std::string> given;
+    for (const auto& [row, value] : parsed.given) {
+        if (row->isFlag() && value != "true")
+            throw Refusal(row->name + " takes no value (got " + OptionValue::quoted(value) + ")");
+        if (!row->isFlag() && value.empty())
+            throw Refusal(row->name + ": the value is empty (expected " + row->synopsis() + ")");
+        try {
+            row->read(o, value);
+        } catch (const OptionValue::Refused& e) {
+            throw Refusal(row->name + ": " + e.what());
+        }
+        given.insert(row->name);
+    }
+    for (const auto& [row, value] : parsed.given) {
+        for (const std::string& needed : row->needs)
+            if (!given.count(needed))
+                throw Refusal(row->name + " needs " + OptionTable::findAny(needed)->synopsis());
+        for (const std::string& other : row->excludes)
+            if (given.count(other))
+                throw Refusal(row->name + " and " + other + " do not go together");
+    }
+}
+
+/// The number in the fewest digits that read back to it: "2.5", "1".
+std::string shortest(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+/// What the options ask for together: an end for a headless run, a screenshot time within the frames.
+void checkTogether(const RunOptions& o) {
+    if (o.headless && !o.autoplay && !o.frames && !o.at)
+        throw Refusal("--headless needs an end: --frames N, --screenshot FILE --at SECONDS, or 'sandbox "
+                      "--autoplay'");
+    if (o.fixedDt && o.frames && o.at && *o.at > double(*o.frames) * RunOptions::fixedStep + 1e-9)
+        throw Refusal("--at " + shortest(*o.at) + " lies after the last of the " + std::to_string(*o.frames) +
+                      " frames (" + shortest(double(*o.frames) * RunOptions::fixedStep) +
+                      " s at --fixed-dt)");
 }
 
 } // namespace
 
 CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, const std::string& program) {
-    // `store` hands every later word to the store command untouched, so it is split off before the
-    // options are read (its own --data-dir and its values such as "-0" are none of ours).
-    static const std::set<std::string> takesValue{"--size", "--data-dir", "--frames",   "--screenshot",
-                                                  "--at",   "--level",    "--settings", "--ads"};
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--")
-            break;
-        if (args[i] == "store" && (i == 0 || !takesValue.count(args[i - 1])))
-            return parseStore({args.begin(), args.begin() + long(i)},
-                              {args.begin() + long(i) + 1, args.end()}, program);
-    }
+    const size_t at = modeWordAt(args);
+    const Mode mode = at < args.size() ? OptionTable::modeOfWord(args[at])->mode : Mode::Game;
+    // The store tool reads every word after "store" itself (its own --data-dir, values such as "-0");
+    // elsewhere options may stand on either side of the mode word.
+    std::vector<std::string> own(args.begin(), args.begin() + std::ptrdiff_t(std::min(at, args.size())));
+    std::vector<std::string> rest;
+    if (at < args.size())
+        rest.assign(args.begin() + std::ptrdiff_t(at) + 1, args.end());
+    if (mode != Mode::Store)
+        own.insert(own.end(), rest.begin(), rest.end());
 
-    RunOptions o;
-    std::string size, frames, at, level, dataDir, screenshot, settings;
-
-    CLI::App cli{"softserve: pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle "
-                 "circles the cone; the stack finishes itself when its last turn is laid.",
-                 program};
-    cli.set_version_flag("--version", std::string(program) + " " + edition::Edition::version,
-                         "Print the version and exit");
-    auto* windowed = cli.add_flag("--windowed", o.windowed, "Run in a window (the default)");
-    auto* fullscreen = cli.add_flag("--fullscreen", o.fullscreen, "Run fullscreen (F11 or Alt+Enter switch)");
-    cli.add_option("--size", size, "Window or offscreen size in pixels, WIDTHxHEIGHT (default 540x1170)")
-        ->type_name("WxH");
-    cli.add_option("--data-dir", dataDir, "Folder of the save store (default $XDG_DATA_HOME/softserve)")
-        ->type_name("DIR");
-    cli.add_option("--settings", settings,
-                   "Settings file of the ad and analytics stand-ins (default "
-                   "<data dir>/settings.json; see docs/settings.example.json)")
-        ->type_name("FILE");
-    cli.add_option("--ads", o.ads, "How the local ad stand-in fills loads: ok, nofill, fail or slow")
-        ->type_name("MODE")
-        ->check(CLI::IsMember({"ok", "nofill", "fail", "slow"}));
-    auto* headless =
-        cli.add_flag("--headless", o.headless, "Render offscreen with no display (SDL offscreen driver)");
-    cli.add_flag("--fixed-dt", o.fixedDt, "Step every frame by 1/60 s of game time, as fast as possible");
-    cli.add_option("--frames", frames, "Stop after N frames")->type_name("N");
-    auto* shot =
-        cli.add_option("--screenshot", screenshot, "Write a PNG of the screen to FILE")->type_name("FILE");
-    auto* atOpt = cli.add_option("--at", at, "Game time of the screenshot (default: the last frame)")
-                      ->type_name("SECONDS");
-    cli.add_flag("--show-fps", o.showFps, "Show the frame-time overlay from the start (F3 switches it)");
-    atOpt->needs(shot);
-    windowed->excludes(fullscreen);
-    headless->excludes(fullscreen);
-    headless->excludes(windowed);
-
-    auto* sandbox =
-        cli.add_subcommand("sandbox", "The pour sandbox: hold 1, 2, 3 or the tap buttons to pour");
-    sandbox->add_flag("--autoplay", o.autoplay,
-                      "Pour a scripted plan with one and two taps, print the pour summary and exit when the "
-                      "stack is complete");
-    sandbox
-        ->add_option("--level", level, "Configured level whose flavours and stack shape to pour (default 4)")
-        ->type_name("N");
-    sandbox->fallthrough();
-    cli.add_subcommand("store", "Inspect and edit the save store (see '" + program + " store --help')");
-    cli.require_subcommand(0, 1);
-
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
-    try {
-        cli.parse(reversed);
-        if (!size.empty())
-            readSize(size, o);
-        if (!frames.empty()) {
-            const auto n = wholeNumber(frames, 1, 100'000'000);
-            if (!n)
-                throw BadArgument("--frames: " + inQuotes(frames) +
-                                  " is not a frame count (expected a whole number from 1 to 100000000)");
-            o.frames = *n;
-        }
-        if (!at.empty())
-            o.at = readSeconds(at);
-        if (!level.empty()) {
-            const auto n = wholeNumber(level, 1, 1'000'000);
-            if (!n)
-                throw BadArgument("--level: " + inQuotes(level) +
-                                  " is not a level (expected a whole number from 1)");
-            o.level = int(*n);
-        }
-        o.dataDir = dataDir;
-        o.settings = settings;
-        o.screenshot = screenshot;
-        o.command = sandbox->parsed() ? RunOptions::Command::Sandbox : RunOptions::Command::Game;
-        if (o.headless && !o.autoplay && !o.frames && !o.at)
-            throw BadArgument("--headless needs an end: --frames N, --screenshot FILE --at SECONDS, or "
-                              "'sandbox --autoplay'");
-        if (o.fixedDt && o.frames && o.at && *o.at > double(*o.frames) * RunOptions::fixedStep + 1e-9)
-            throw BadArgument("--at " + at + " lies after the last of the " + frames + " frames (" +
-                              std::to_string(double(*o.frames) * RunOptions::fixedStep) +
-                              " s at --fixed-dt)");
-    } catch (const CLI::CallForHelp&) {
-        Result r;
-        r.out = cli.help();
-        return r;
-    } catch (const CLI::CallForAllHelp&) {
-        Result r;
-        r.out = cli.help("", CLI::AppFormatMode::All);
-        return r;
-    } catch (const CLI::CallForVersion&) {
-        Result r;
-        r.out = std::string(program) + " " + edition::Edition::version + "\n";
-        return r;
-    } catch (const CLI::ParseError& e) {
-        return failure(program, e.what());
-    } catch (const BadArgument& e) {
-        return failure(program, e.what());
-    }
+    const FirstLook look = firstLook(own);
     Result r;
-    r.options = std::move(o);
-    return r;
+    if (look.help) {
+        r.out = help(program);
+        return r;
+    }
+    if (look.version) {
+        r.out = program + " " + edition::Edition::version + "\n";
+        return r;
+    }
+    try {
+        if (!look.problem.empty())
+            throw Refusal(look.problem);
+        RunOptions o;
+        readWords(own, mode, program, o);
+        switch (mode) {
+        case Mode::Store:
+            o.command = RunOptions::Command::Store;
+            if (!o.dataDir.empty())
+                o.storeArgs = {"--data-dir", o.dataDir.string()};
+            o.storeArgs.insert(o.storeArgs.end(), rest.begin(), rest.end());
+            break;
+        case Mode::Sandbox:
+            o.command = RunOptions::Command::Sandbox;
+            checkTogether(o);
+            break;
+        default:
+            o.command = RunOptions::Command::Game;
+            checkTogether(o);
+            break;
+        }
+        r.options = std::move(o);
+        return r;
+    } catch (const Refusal& e) {
+        return failure(program, e.what());
+    }
+}
+
+std::string CommandLine::help(const std::string& program) {
+    std::string text =
+        HelpText::paragraph(program + " " + edition::Edition::version + ": " + OptionTable::description) +
+        "\n";
+    bool first = true;
+    for (const auto& m : OptionTable::modes()) {
+        text += HelpText::entry(std::string(first ? "usage: " : "       ") + program + " " + m.synopsis,
+                                m.help, 0, 44);
+        first = false;
+    }
+    text += "\n" + HelpText::paragraph(OptionTable::optionsNote);
+    for (const unsigned group : OptionTable::groups()) {
+        text += "\n" + OptionTable::groupHeading(group) + ":\n";
+        for (const OptionSpec& row : OptionTable::options()) {
+            if (row.modes != group)
+                continue;
+            std::string about = row.help;
+            if (!row.defaultText.empty())
+                about += " Default: " + row.defaultText;
+            if (row.defaultHere)
+                about += "; here " + row.defaultHere();
+            if (!row.defaultText.empty())
+                about += ".";
+            const std::string term =
+                row.shortName.empty() ? row.synopsis() : row.shortName + ", " + row.synopsis();
+            text += HelpText::entry(term, about, 2, 22);
+        }
+    }
+    text += "\nEnvironment:\n";
+    for (const auto& v : OptionTable::environment())
+        text += HelpText::entry(v.name, v.help, 2, 22);
+    text += "\nExit status:\n";
+    for (const auto& e : OptionTable::exitStatuses())
+        text += HelpText::entry(std::to_string(e.status), e.meaning, 2, 22);
+    return text;
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include <iomanip>
 
 #include "app/OutsideServices.h"
+#include "app/SceneHost.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Services.h"
@@ -40,6 +41,9 @@ FrameLoop::FrameLoop(const RunOptions& options, engine::Scene& scene, render::Wi
                      render::Renderer& renderer, InputMapper& input)
     : _options(options), _scene(scene), _window(window), _renderer(renderer), _input(input),
       _overlayOn(options.showFps) {
+    _renderer.setLetterbox(portrait);
+    followScreen();
+    _input.actions.resized = [this](int, int) { followScreen(); };
     _input.actions.back = [this] { _quit = true; };
     _input.actions.quit = [this] { _quit = true; };
     _input.actions.toggleOverlay = [this] { _overlayOn = !_overlayOn; };
@@ -86,7 +90,12 @@ void FrameLoop::pollEvents() {
     }
     if (_window.quitRequested())
         _quit = true;
-    _input.setScreenSize(glm::vec2(_renderer.screenSize()));
+    followScreen();
+}
+
+void FrameLoop::followScreen() {
+    const render::Letterbox::Rect r = _renderer.screenRect();
+    _input.setScreenRect(glm::vec2(r.origin), glm::vec2(r.size));
 }
 
 void FrameLoop::takeShot(std::ostream& out) {
@@ -116,7 +125,7 @@ int FrameLoop::run(std::ostream& out, std::ostream& err, const std::string& prog
         const auto t0 = Clock::now();
         _renderer.renderFrame(_scene);
         if (services)
-            services->afterDraw(_renderer.screenSize(), _lastRealDt);
+            services->afterDraw(_renderer.drawableSize(), _lastRealDt);
         _renderMs = msSince(t0);
         if (shotPending() && _scene.time().time() + 1e-9 >= *_options.at)
             takeShot(out);
@@ -151,6 +160,8 @@ int FrameLoop::run(std::ostream& out, std::ostream& err, const std::string& prog
         const auto t0 = Clock::now();
         _renderMs = 0.0;
         _scene.step(dt);
+        if (host)
+            host->afterStep();
         const double stepMs = msSince(t0);
         ++_frames;
         _renderer.present();

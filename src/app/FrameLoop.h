@@ -9,6 +9,7 @@
 #include "app/InputMapper.h"
 #include "app/RunOptions.h"
 #include "engine/Ref.h"
+#include "render/Letterbox.h"
 
 namespace engine {
 class Node;
@@ -26,15 +27,22 @@ class Window;
 namespace app {
 
 class OutsideServices;
+class SceneHost;
 
 /// The frame loop every program of the game runs (the pour sandbox now, the game next): window events to
 /// input (pointer and tap keys in the scene's input phase, window keys and focus at once), pacing under
 /// the software frame cap, which follows the engine's target frame rate whenever it changes (none in a
 /// headless fixed-step run, which runs as fast as it can), real or fixed frame steps, no step while the
 /// window is away, the picture drawn and shown, the F3 frame-time overlay and the --screenshot / --at
-/// picture. A program fills in the hooks for what only it does.
+/// picture. The game is portrait in any window: the renderer keeps the picture to the `portrait` shapes
+/// and the input follows it. A program fills in the hooks for what only it does.
 class FrameLoop {
 public:
+    /// The shapes of the game's picture: the 1080 x 1920 canvas at its widest (a wider window, such as
+    /// a landscape monitor, shows it with bars at the sides) and a 9 x 21 phone at its tallest (a taller
+    /// window gets bars above and below); every phone shape between shows as it is.
+    static constexpr render::Letterbox portrait{1080.f / 1920.f, 9.f / 21.f};
+
     /// The frame-time overlay: a panel shown while F3 has it on, and its text, refreshed every 10 frames.
     struct Overlay {
         engine::Ref<engine::Node> panel;                        ///< shown and hidden with F3 (or --show-fps)
@@ -68,6 +76,9 @@ public:
     /// clocks ticked before each step, the drawn picture goes to their screen recorder, an ad card takes
     /// the keys, and focus changes reach the analytics relays.
     OutsideServices* services = nullptr;
+    /// The host of a scene that reloads (the game's), when the program has one: after every step it
+    /// binds a load that happened in it, before the next frame's input.
+    SceneHost* host = nullptr;
 
     /// Runs until the window closes, Esc, --frames, the hooks or the picture end it; then takes the
     /// picture of the last frame when --screenshot came without --at. Returns 0, or 1 when the picture
@@ -84,6 +95,7 @@ public:
 
 private:
     void pollEvents();
+    void followScreen();
     void takeShot(std::ostream& out);
     void showOverlay(int64_t frame);
 

@@ -13,6 +13,11 @@ InputMapper::InputMapper(engine::Scene& scene, Vec2 screenSize) : _scene(scene),
 }
 
 void InputMapper::setScreenSize(Vec2 size) {
+    setScreenRect(Vec2(0.f), size);
+}
+
+void InputMapper::setScreenRect(Vec2 origin, Vec2 size) {
+    _origin = origin;
     _scene.screen().setSize(size);
 }
 
@@ -20,7 +25,11 @@ Vec2 InputMapper::screenSize() const {
     return _scene.screen().size();
 }
 
-void InputMapper::handle(const Event& e) {
+void InputMapper::handle(const Event& event) {
+    // Window positions to the game's screen.
+    Event e = event;
+    e.x -= _origin.x;
+    e.y -= _origin.y;
     switch (e.type) {
     case Event::Type::Quit:
         if (actions.quit)

@@ -23,8 +23,10 @@ namespace app {
 /// pouring through a panel that covers the taps). Pointers, their moves and the wheel go to the
 /// scene's UI event system (engine::ui::EventSystem), which decides what they reach, presses and
 /// clicks buttons and drags views. Window keys (Esc, F3, F11, Alt+Enter) and focus changes go to the
-/// actions. The screen size given here is the scene's screen size. Call handle() in the scene's input
-/// phase.
+/// actions. Window positions are pixels of the whole drawable picture; the game's screen is the
+/// rectangle of it given here (the letterboxed picture), whose size is the scene's screen size, and
+/// pointers are mapped into it (a pointer on a bar lies outside and reaches nothing). Call handle() in
+/// the scene's input phase.
 class InputMapper {
 public:
     /// Pointer id of the mouse.
@@ -50,9 +52,15 @@ public:
     std::array<engine::Ref<engine::ui::Button>, 3> keyButtons;
     Actions actions;
 
-    /// The drawable size the UI is laid out for (pixels); also the scene's screen size.
+    /// The drawable size the UI is laid out for (pixels); also the scene's screen size. The screen then
+    /// fills the window from its top-left corner.
     void setScreenSize(engine::Vec2 size);
+    /// The game's screen as a rectangle of the window's drawable picture: its top-left corner and size
+    /// in pixels (the renderer's screenRect()).
+    void setScreenRect(engine::Vec2 origin, engine::Vec2 size);
     engine::Vec2 screenSize() const;
+    /// Top-left corner of the game's screen in the window's drawable picture.
+    engine::Vec2 screenOrigin() const { return _origin; }
     /// The UI event system the pointers go to.
     engine::ui::EventSystem& events() { return _events; }
 
@@ -75,6 +83,7 @@ private:
     std::map<int64_t, int> _fingers; // finger id -> pointer id while down
     std::array<bool, 3> _keysDown{};
     engine::Vec2 _mouse{0.f};
+    engine::Vec2 _origin{0.f};
 };
 
 } // namespace app

@@ -9,10 +9,12 @@
 #include "app/CommandLine.h"
 #include "app/SandboxApp.h"
 #include "app/SoundSetup.h"
+#include "app/StartSeed.h"
 #include "app/StoreCommand.h"
 #include "edition/Edition.h"
 #include "engine/Services.h"
 #include "platform/SystemUrlOpener.h"
+#include "render/DisplayProbe.h"
 
 namespace app {
 
@@ -34,6 +36,13 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
     case RunOptions::Command::Sandbox:
     case RunOptions::Command::Game:
         // Until the full game exists, the game is the pour sandbox.
+        if (!options.headless &&
+            render::DisplayProbe::probe().outcome == render::DisplayProbe::Outcome::NoDisplay) {
+            // Nothing would show: say so before anything is opened, created or played.
+            err << edition::Edition::programName() << ": " << render::DisplayProbe::noDisplayMessage << "\n";
+            return 2;
+        }
+        StartSeed::apply(options);
         engine::Services::setUrlOpener(std::make_shared<platform::SystemUrlOpener>());
         try {
             const SoundSetup sound(options.dataDir);

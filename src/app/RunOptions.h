@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,7 +8,8 @@
 
 namespace app {
 
-/// What the command line asked for: which program to run and how to run its frame loop.
+/// What the command line asked for: which program to run and how to run its frame loop. Every option is a
+/// row of app::OptionTable that reads into one of these fields.
 struct RunOptions {
     /// The sub-programs of the executable.
     enum class Command { Game, Sandbox, Store };
@@ -18,17 +20,19 @@ struct RunOptions {
     int width = 540;                  ///< --size WxH, window or offscreen size in pixels
     int height = 1170;                ///< --size WxH
     bool sizeGiven = false;           ///< --size was on the command line
-    std::filesystem::path dataDir;    ///< --data-dir; empty means $XDG_DATA_HOME/softserve
+    std::filesystem::path dataDir;    ///< --data-dir; empty means the edition's folder (platform::DataDir)
     std::filesystem::path settings;   ///< --settings FILE; empty means <data dir>/settings.json
     std::string ads;                  ///< --ads ok|nofill|fail|slow; empty keeps the settings' fill
     bool headless = false;            ///< --headless: offscreen context, no display needed
     bool fixedDt = false;             ///< --fixed-dt: every frame is 1/60 s of game time
+    std::optional<uint64_t> seed;     ///< --seed N: the random generator's seed (see app::StartSeed)
     std::optional<long> frames;       ///< --frames N: stop after N frames
     std::filesystem::path screenshot; ///< --screenshot FILE
     std::optional<double> at;         ///< --at SECONDS: game time at which the screenshot is taken
     bool showFps = false;             ///< --show-fps: the frame-time overlay from the start
-    bool autoplay = false;    ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
-    std::optional<int> level; ///< sandbox --level N: the configured level whose flavours and stack to pour
+    bool autoplay = false; ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
+    std::optional<int>
+        level; ///< --level N: the level to play; in the sandbox the level whose flavours to pour
     std::vector<std::string> storeArgs; ///< the words after "store", handed to the store command
 
     /// Frame duration of fixed-step mode, in seconds.

@@ -28,10 +28,10 @@
 namespace app {
 namespace {
 
-/// Centres of the three tap buttons on the screen, where the autoplay lays its fingers.
-std::array<engine::Vec2, 3> buttonCentres(content::SandboxScene& sandbox, engine::Vec2 screen) {
+/// Centres of the three tap buttons in the window, where the autoplay lays its fingers.
+std::array<engine::Vec2, 3> buttonCentres(content::SandboxScene& sandbox, const InputMapper& input) {
     std::array<engine::Vec2, 3> out{};
-    const auto elements = engine::ui::UiLayout::layout(sandbox.scene(), screen);
+    const auto elements = engine::ui::UiLayout::layout(sandbox.scene(), input.screenSize());
     for (size_t k = 0; k < 3; ++k) {
         const engine::ui::Button* b = sandbox.tapButtons()[k];
         if (!b)
@@ -41,7 +41,7 @@ std::array<engine::Vec2, 3> buttonCentres(content::SandboxScene& sandbox, engine
                 engine::Vec2 c(0.f);
                 for (const auto& p : e.screenCorners())
                     c += p * 0.25f;
-                out[k] = c;
+                out[k] = c + input.screenOrigin();
             }
         }
     }
@@ -90,6 +90,7 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         render::WindowOptions wo;
         wo.width = o.width;
         wo.height = o.height;
+        wo.sizeGiven = o.sizeGiven;
         wo.headless = o.headless;
         wo.fullscreen = o.fullscreen;
         wo.title = program + " - pour sandbox";
@@ -140,13 +141,13 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
     if (o.autoplay) {
         autoplay.emplace();
         loop.hooks.beforeStep = [&](double next) {
-            post(autoplay->due(next, buttonCentres(sandbox, input.screenSize())));
+            post(autoplay->due(next, buttonCentres(sandbox, input)));
         };
         loop.hooks.finished = [&] {
             const double gameTime = scene.time().time();
             if (sandbox.completed() && !completedAt) {
                 completedAt = gameTime;
-                post(autoplay->liftAll(buttonCentres(sandbox, input.screenSize())));
+                post(autoplay->liftAll(buttonCentres(sandbox, input)));
             }
             if (completedAt && gameTime >= *completedAt + settleSeconds && !loop.shotPending())
                 return true;

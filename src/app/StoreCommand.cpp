@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/HelpText.h"
+#include "app/OptionTable.h"
+#include "edition/Edition.h"
 #include "platform/DataDir.h"
 #include "platform/PngCodec.h"
 #include "platform/PngError.h"
@@ -25,6 +28,13 @@ using platform::SaveValueType;
 
 /// A bad argument: the message goes to the error stream and the command exits with status 2.
 class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What was asked for is not there (a key, or the whole store): the message goes to the error stream and
+/// the command exits with status 1, as `git config` does for a missing key.
+class Absent : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -280,8 +290,7 @@ int get(const platform::SqliteSaveStore& store, const std::vector<std::string>& 
     const std::string& key = words[0];
     const auto stored = store.typeOf(key);
     if (!stored)
-        throw UsageError("get: no value under key " + inQuotes(key) + " (expected " + withArticle(type) +
-                         ")");
+        throw Absent("get: no value under key " + inQuotes(key) + " (expected " + withArticle(type) + ")");
     if (*stored != type)
         throw UsageError("get: key " + inQuotes(key) + " holds " + withArticle(*stored) + ", not " +
                          withArticle(type));
@@ -347,17 +356,43 @@ std::string oneLine(std::string_view message) {
 
 } // namespace
 
-const char* StoreCommand::usage() {
-    return "usage: softserve store [--data-dir DIR] COMMAND\n"
-           "commands:\n"
-           "  dump                      print every key, sorted: key<TAB>type<TAB>value\n"
-           "  get KEY TYPE              print the value of KEY\n"
-           "  get KEY image FILE.png    write the picture under KEY to FILE.png\n"
-           "  set KEY TYPE VALUE        save VALUE under KEY (for image, VALUE is a PNG file)\n"
-           "  delete KEY                delete KEY (a record name deletes all its tagged values)\n"
-           "  exists KEY                print true or false\n"
-           "TYPE is string, int, double, bool, intlist (such as [0,3,5]) or image.\n"
-           "Without --data-dir the store is in $XDG_DATA_HOME/softserve or ~/.local/share/softserve.\n";
+const std::vector<StoreCommand::Form>& StoreCommand::forms() {
+    static const std::vector<Form> all = {
+        {"dump", "print every key, sorted: key<TAB>type<TAB>value"},
+        {"get KEY TYPE", "print the value of KEY"},
+        {"get KEY image FILE.png", "write the picture under KEY to FILE.png"},
+        {"set KEY TYPE VALUE", "save VALUE under KEY (for image, VALUE is a PNG file)"},
+        {"delete KEY", "delete KEY (a record name deletes all its tagged values)"},
+        {"exists KEY", "print true or false"},
+    };
+    return all;
+}
+
+const std::vector<StoreCommand::ExitStatus>& StoreCommand::exitStatuses() {
+    static const std::vector<ExitStatus> all = {
+        {0, "found or done (exists: the key is there; delete: the key is gone, also when it never was)"},
+        {1, "absent: get or exists of a key that is not there, or no save store in the folder (dump, get and "
+            "exists never create one); also every other failure, named on one line: the store cannot be "
+            "opened or written, the game keeps it locked, a damaged picture"},
+        {2, "usage: bad arguments, a malformed value, a TYPE other than the one stored under KEY, a picture "
+            "file that is not a PNG"},
+    };
+    return all;
+}
+
+std::string StoreCommand::usage() {
+    const std::string program = edition::Edition::programName();
+    std::string text = "usage: " + program + " store [--data-dir DIR] COMMAND\ncommands:\n";
+    for (const Form& f : forms())
+        text += HelpText::entry(f.form, f.help, 2, 28);
+    text +=
+        HelpText::paragraph("TYPE is string, int, double, bool, intlist (such as [0,3,5]) or image. Without "
+                            "--data-dir the store is in " +
+                            platform::DataDir::defaultDescription() + ".");
+    text += "exit status:\n";
+    for (const ExitStatus& e : exitStatuses())
+        text += HelpText::entry(std::to_string(e.status), e.meaning, 2, 5);
+    return text;
 }
 
 int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -366,6 +401,7 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
 
 int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                       const Options& options) {
+    const std::string prefix = std::string(edition::Edition::programName()) + " store: ";
     try {
         std::optional<std::string> dataDir;
         size_t at = 0;
@@ -383,6 +419,9 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
                 dataDir = option.substr(std::string_view("--data-dir=").size());
                 if (dataDir->empty())
                     throw UsageError("--data-dir: expected a folder after the =");
+            } else if (const OptionSpec* row = OptionTable::findAny(option.substr(0, option.find('=')))) {
+                throw UsageError(row->name + " is an option of " + OptionTable::modesPhrase(row->modes) +
+                                 ", not of the store tool (expected --data-dir DIR or --help)");
             } else {
                 throw UsageError("unknown option " + inQuotes(option) +
                                  " (expected --data-dir DIR or --help)");
@@ -427,12 +466,16 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
         } catch (const std::exception& e) {
             throw UsageError(e.what());
         }
+        // Only `set` brings a store into being; the others leave a folder without one as it is.
+        platform::SqliteSaveStore::Options open{options.lockTimeout};
+        open.createIfMissing = command == "set";
         std::unique_ptr<platform::SqliteSaveStore> store;
         try {
-            store = platform::SqliteSaveStore::open(folder, {options.lockTimeout});
-        } catch (const std::exception& e) {
-            err << "softserve store: " << oneLine(e.what()) << '\n';
-            return 1;
+            store = platform::SqliteSaveStore::open(folder, open);
+        } catch (const platform::SaveStoreError& e) {
+            if (e.kind() == platform::SaveStoreError::Kind::Missing && command == "delete")
+                return 0; // nothing there to delete
+            throw;
         }
 
         if (command == "dump")
@@ -447,13 +490,15 @@ int StoreCommand::run(const std::vector<std::string>& args, std::ostream& out, s
             store->deleteKey(words[0]);
             return 0;
         }
-        out << (store->exists(words[0]) ? "true" : "false") << '\n';
-        return 0;
+        const bool there = store->exists(words[0]);
+        out << (there ? "true" : "false") << '\n';
+        return there ? 0 : 1;
     } catch (const UsageError& e) {
-        err << "softserve store: " << oneLine(e.what()) << '\n';
+        err << prefix << oneLine(e.what()) << '\n';
         return 2;
     } catch (const std::exception& e) {
-        err << "softserve store: " << oneLine(e.what()) << '\n';
+        // Absent keys and stores, and every failure of the store itself.
+        err << prefix << oneLine(e.what()) << '\n';
         return 1;
     }
 }

@@ -26,12 +26,12 @@ namespace app {
 /// escaped (\\, \t, \n, \r, \xHH for other control bytes) so every key stays on one line; intlists print as
 /// "[0,3,5]" and pictures as "png WxH". `get KEY string` prints the text as stored.
 ///
-/// Exit status: 0 on success (also for `exists` whatever its answer, and for `delete` of an absent key);
-/// 2 for bad arguments, including an unparsable value, a missing key or a key of another type for `get`, and
-/// a picture file that is not a PNG, each with a one-line message on the error stream; 1 when the store
-/// cannot be opened or written (the message names the system's reason and nothing on disk was changed),
-/// and when another process (the game) keeps the store locked past a short wait ("the store is in use").
-/// A damaged picture file fails `get` of that picture only; `dump` shows it as "damaged picture (...)".
+/// Reading (`dump`, `get`, `exists`) and `delete` never create a store: on a folder without one they make
+/// no folder and no file. Exit statuses follow `git config` and `test` (see `exitStatuses`): 0 found or
+/// done; 1 absent (`get` or `exists` of a key that is not there, a read of a folder with no store) and every
+/// other failure, with its cause on one line (the store cannot be opened or written, the game keeps it
+/// locked past a short wait, a damaged picture); 2 usage (bad arguments, a malformed value, a TYPE other
+/// than the key's, a picture file that is not a PNG). Nothing on disk changes when the status is not 0.
 class StoreCommand {
 public:
     /// How the command waits for the game.
@@ -46,8 +46,23 @@ public:
     static int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const Options& options);
 
-    /// The usage text printed for --help.
-    static const char* usage();
+    /// One form of the command and what it does, as `--help` and the manual page list them.
+    struct Form {
+        const char* form;
+        const char* help;
+    };
+    /// One exit status and when the command ends with it.
+    struct ExitStatus {
+        int status;
+        const char* meaning;
+    };
+
+    /// Every form of the command, in the order of the usage text.
+    static const std::vector<Form>& forms();
+    /// Every exit status of the command.
+    static const std::vector<ExitStatus>& exitStatuses();
+    /// The usage text printed for --help (with this edition's program and default data folder).
+    static std::string usage();
 };
 
 } // namespace app

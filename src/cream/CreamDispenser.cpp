@@ -26,6 +26,9 @@ constexpr float kTapTurnTime = 0.5f;
 constexpr float kPressedButtonY = 0.f;
 constexpr float kRaisedButtonY = 12.5f;
 constexpr float kButtonMoveTime = 0.25f;
+// The game's frame interval (it asks for 60 frames per second): every emission step lowers the landing
+// plane by the nozzle's turn in this time.
+constexpr float kTargetFrameInterval = 1.f / 60.f;
 
 void restart(engine::tween::Tween& slot, engine::tween::Tween next) {
     // A tap that is pressed again before its last move ended follows the new move only.
@@ -88,10 +91,8 @@ void CreamDispenser::init() {
         const game::config::flavorData& flavor = table->flavorData[size_t(f)];
         if (taps[size_t(s)] && taps[size_t(s)]->childCount() > 0) {
             if (auto* mr = taps[size_t(s)]->child(0).getComponent<engine::MeshRenderer>()) {
-                // Each tap gets its own copy, so that tinting one tap leaves a shared material alone.
-                mr->material = mr->material ? std::make_shared<engine::Material>(*mr->material)
-                                            : std::make_shared<engine::Material>();
-                mr->material->setColor(flavor.tapColor);
+                // Tinting one tap leaves a material it shares with others alone.
+                mr->ownMaterial().setColor(flavor.tapColor);
             }
         }
         if (engine::Node* btn = tapBtns[size_t(s)].get()) {
@@ -176,11 +177,10 @@ void CreamDispenser::generateCream() {
         }
     }
 
-    // 3. Lower the landing plane by this step's share of the turn. The step stands for the frame's
-    // duration, but never for more than its own interval: when a long frame makes up several steps,
-    // together they lower the plane by what the nozzle turned, not by a multiple of it.
-    const float dt = std::min(deltaTime(), kEmissionInterval);
-    height = height + thickness * ((rotationSpeed * dt) / -360.f);
+    // 3. Lower the landing plane by what the nozzle turns in one frame of the game's 60 frames per
+    // second. A fixed interval, not the frame's dt: at 60 fps the two agree, and at any other frame rate
+    // the stack still rises by the same amount per turn, so the ice cream has one shape on every machine.
+    height = height + thickness * ((rotationSpeed * kTargetFrameInterval) / -360.f);
 }
 
 bool CreamDispenser::inPair(int slot) const {

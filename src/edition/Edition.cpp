@@ -14,6 +14,10 @@ const char* Edition::programName() {
     return SOFTSERVE_CHINESE ? "softserve-cn" : "softserve";
 }
 
+const char* Edition::dataFolderName() {
+    return SOFTSERVE_CHINESE ? "softserve-cn" : "softserve";
+}
+
 const char* Edition::stringsColumn() {
     return SOFTSERVE_CHINESE ? "cn" : "global";
 }

@@ -12,6 +12,9 @@ public:
     static bool isChinese();
     /// The name of the executable, used in messages: "softserve" or "softserve-cn".
     static const char* programName();
+    /// The name of the edition's own data folder under $XDG_DATA_HOME: "softserve" or "softserve-cn", so
+    /// that the two editions installed side by side keep their saves apart.
+    static const char* dataFolderName();
     /// The column of the strings table that holds this edition's texts: "global" or "cn".
     static const char* stringsColumn();
     /// The version printed by --version.

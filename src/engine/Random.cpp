@@ -1,5 +1,14 @@
 #include "engine/Random.h"
 
+#include <chrono>
+#include <exception>
+#include <random>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/Log.h"
+
 namespace engine {
 namespace {
 
@@ -23,7 +32,7 @@ Random::State seeded(uint64_t seed) {
 }
 
 Random::State& global() {
-    static Random::State s = seeded(0x5EED5EEDull);
+    static Random::State s = seeded(Random::fixedSeed);
     return s;
 }
 
@@ -35,6 +44,21 @@ uint32_t rotl(uint32_t x, int k) {
 
 void Random::initState(uint64_t seed) {
     global() = seeded(seed);
+}
+
+uint64_t Random::entropySeed() {
+    try {
+        std::random_device device;
+        const uint64_t high = device();
+        return (high << 32) ^ uint64_t(device());
+    } catch (const std::exception& e) {
+        // No entropy source (a sandbox without /dev/urandom): different runs still differ.
+        Log::warning(std::string("random: no entropy source (") + e.what() +
+                     "); seeding from the clock and the process id");
+        uint64_t x = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                     (uint64_t(::getpid()) << 40);
+        return splitmix64(x);
+    }
 }
 
 Random::State Random::state() {

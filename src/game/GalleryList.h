@@ -37,7 +37,8 @@ public:
     static constexpr int fallbackRows = 6;
 
     GalleryList() = default;
-    GalleryList(const GalleryList&) = delete;
+    /// A copy starts empty (a cloned controller lists its own gallery at its scene start).
+    GalleryList(const GalleryList&) {}
     GalleryList& operator=(const GalleryList&) = delete;
 
     /// Scene start: `count` entries (0, 1, ... count - 1) are to be listed in `container` from clones of

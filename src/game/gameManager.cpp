@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/GalleryList.h"
+#include "game/NodeSwitch.h"
 #include "game/ServicesLink.h"
 #include "game/TargetRecolour.h"
 #include "game/calcUtils.h"
@@ -40,61 +41,11 @@ using config::SaveKeys;
 using platform::HapticKind;
 namespace tween = engine::tween;
 
-namespace {
-
-void haptic(HapticKind kind) {
-    platform::iOSHapticController::trigger(kind);
-}
-
-void setShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node)
-        node->setActive(shown);
-}
-
-/// Sets every node of a subtree on a layer.
-void setLayerDeep(engine::Node& node, int layer) {
-    node.setLayer(layer);
-    for (int i = 0; i < node.childCount(); ++i)
-        setLayerDeep(node.child(i), layer);
-}
-
-} // namespace
-
-gameManager::gameManager() : _gallery(std::make_unique<GalleryList>()) {}
+gameManager::gameManager() = default;
 
 gameManager::~gameManager() = default;
 
-gameManager::gameManager(const gameManager& other)
-    : engine::Behaviour(other), cream::PourController(other), gameStarted(other.gameStarted),
-      dispenerScript(other.dispenerScript), _levelConfig(other._levelConfig),
-      _iceCreamConfig(other._iceCreamConfig), level(other.level), levelLabel(other.levelLabel),
-      levelProgressBar(other.levelProgressBar), curXp(other.curXp), maxXp(other.maxXp),
-      Targets(other.Targets), curTargets(other.curTargets), targetImg(other.targetImg),
-      menuPanel(other.menuPanel), gamePanel(other.gamePanel), matchPanel(other.matchPanel),
-      decorationPanel(other.decorationPanel), framePanel(other.framePanel), galleryPanel(other.galleryPanel),
-      galleryDecorationPanel(other.galleryDecorationPanel), ratingPanel(other.ratingPanel),
-      gdprPanel(other.gdprPanel), stars(other.stars), matchStars(other.matchStars),
-      matchProgressBar(other.matchProgressBar), matchLabel(other.matchLabel),
-      matchTargetImg(other.matchTargetImg), cones(other.cones), levelCompletedFx(other.levelCompletedFx),
-      tutorial(other.tutorial), levelId(other.levelId), testLvl(other.testLvl), hapticBtn(other.hapticBtn),
-      decorateFx(other.decorateFx), galleryCam(other.galleryCam), iceCreams(other.iceCreams),
-      decorations(other.decorations), galleryItemTemplate(other.galleryItemTemplate),
-      galleryItemContainer(other.galleryItemContainer), targetCam(other.targetCam),
-      coneTemplates(other.coneTemplates), proceduralLvl(other.proceduralLvl),
-      proceduralFlavors(other.proceduralFlavors), customers(other.customers), moneyFxs(other.moneyFxs),
-      tripleMoney(other.tripleMoney), money(other.money), gem(other.gem), moneyLabel(other.moneyLabel),
-      gemLabel(other.gemLabel), bgElements(other.bgElements), shopUpgradeBtn(other.shopUpgradeBtn),
-      collectLabel(other.collectLabel), tripleCollectLabel(other.tripleCollectLabel),
-      equippedCone(other.equippedCone), mysteryBoxPanel(other.mysteryBoxPanel),
-      mysteryBoxFillBar(other.mysteryBoxFillBar), mysteryBoxProgressLabel(other.mysteryBoxProgressLabel),
-      mysteryBoxT(other.mysteryBoxT), mysteryBoxNextBtn(other.mysteryBoxNextBtn),
-      mysteryBoxOpenBtn(other.mysteryBoxOpenBtn), mysteryBoxDoubleBtn(other.mysteryBoxDoubleBtn),
-      coneShopAlert(other.coneShopAlert), shopManagerScript(other.shopManagerScript), mainCam(other.mainCam),
-      strings(other.strings), collectBtn(other.collectBtn), tripleCollectBtn(other.tripleCollectBtn),
-      restartAndHomeBtns(other.restartAndHomeBtns), holdingOffsetOf(other.holdingOffsetOf),
-      doPourHaptic(other.doPourHaptic), percentage(other.percentage),
-      spawnedDecoration(other.spawnedDecoration), isOldConfig(other.isOldConfig),
-      _gallery(std::make_unique<GalleryList>()) {}
+gameManager::gameManager(const gameManager& other) = default;
 
 // ---------------------------------------------------------------------------------------------------
 // helpers
@@ -104,7 +55,7 @@ platform::SaveStore& gameManager::store() const {
         return *s;
     if (!_fallbackStore) {
         engine::Log::error("gameManager: no save store is installed; progress lives in memory for this run");
-        _fallbackStore = platform::SqliteSaveStore::openInMemory();
+        _fallbackStore = std::shared_ptr<platform::SaveStore>(platform::SqliteSaveStore::openInMemory());
     }
     return *_fallbackStore;
 }
@@ -133,13 +84,14 @@ std::string gameManager::edition(const char* key, const char* what) const {
     }
 }
 
-bool gameManager::guardedSave(const char* what, const std::function<void(platform::SaveStore&)>& save) {
+bool gameManager::guardedSave(const std::string& what,
+                              const std::function<void(platform::SaveStore&)>& save) {
     try {
         save(store());
         return true;
     } catch (const std::exception& e) {
         // The game goes on: a timed sequence that stopped here would never reload the scene.
-        engine::Log::error(std::string("gameManager: cannot save ") + what + " (" + e.what() + ")");
+        engine::Log::error("gameManager: cannot save " + what + " (" + e.what() + ")");
         return false;
     }
 }
@@ -252,7 +204,7 @@ void gameManager::loadData() {
         if (n >= 5) {
             guardedSave("the scene start count",
                         [](platform::SaveStore& st) { st.deleteKey(SaveKeys::sessionCount); });
-            setShown(ratingPanel, true);
+            NodeSwitch::set(ratingPanel, true);
         } else {
             guardedSave("the scene start count",
                         [n](platform::SaveStore& st) { st.save(SaveKeys::sessionCount, n); });
@@ -272,14 +224,14 @@ void gameManager::loadData() {
     refreshGemLabels(false);
 
     // 9. The cone shop badge.
-    setShown(coneShopAlert, canBuyAnyCone());
+    NodeSwitch::set(coneShopAlert, canBuyAnyCone());
 
     // 10. Tutorials of levels 1 and 11, with the banner out of their way.
     const int overlay = level == 11 ? 1 : level == 1 ? 0 : -1;
     if (overlay >= 0 && size_t(overlay) < tutorial.size()) {
         if (auto* ads = services::advert::instance.get(); ads && ads->bannerLoaded)
             ads->toggleBanner(false);
-        setShown(tutorial[size_t(overlay)], true);
+        NodeSwitch::set(tutorial[size_t(overlay)], true);
     }
 
     // 11.
@@ -328,7 +280,7 @@ void gameManager::loadData() {
 
     // 18. The shown cone, and the target display at x = -200, on a layer only targetCam draws.
     for (size_t i = 0; i < cones.size(); ++i)
-        setShown(cones[i], int(i) == _levelCone);
+        NodeSwitch::set(cones[i], int(i) == _levelCone);
     if (_levelCone < 0)
         engine::Log::error("gameManager: the scene has no cones; the level has none");
     const engine::Vec3 offset(targetDisplayOffset, 0.f, 0.f);
@@ -337,13 +289,13 @@ void gameManager::loadData() {
         engine::Node& shown = *cones[size_t(_levelCone)];
         engine::Node& clone = scene().instantiate(*coneTemplates[size_t(_levelCone)],
                                                   shown.position() + offset, shown.rotation());
-        setLayerDeep(clone, targetDisplayLayer);
+        NodeSwitch::setLayerDeep(clone, targetDisplayLayer);
         _targetCone = clone;
     }
     if (size_t(levelId) < iceCreams.size() && iceCreams[size_t(levelId)]) {
         engine::Node& clone =
             scene().instantiate(*iceCreams[size_t(levelId)], offset, engine::Quat(1.f, 0.f, 0.f, 0.f));
-        setLayerDeep(clone, targetDisplayLayer);
+        NodeSwitch::setLayerDeep(clone, targetDisplayLayer);
         _targetIceCream = clone;
     } else {
         engine::Log::error("gameManager: no target model for configured level " +
@@ -390,7 +342,7 @@ void gameManager::loadData() {
     }
     const int m = std::min(k, int(bgElements.size()));
     for (int i = 0; i < m; ++i)
-        setShown(bgElements[size_t(i)], true);
+        NodeSwitch::set(bgElements[size_t(i)], true);
 }
 
 void gameManager::startGame() {
@@ -399,7 +351,7 @@ void gameManager::startGame() {
     gameStarted = true;
     if (_flow == GameFlow::Menu)
         _flow = GameFlow::Playing;
-    setShown(menuPanel, false);
+    NodeSwitch::set(menuPanel, false);
     for (size_t i = 0; i < 2 && i < tutorial.size(); ++i) {
         engine::Node* overlay = tutorial[i].get();
         if (!overlay || !overlay->activeInHierarchy())
@@ -448,7 +400,7 @@ std::span<const int> gameManager::levelFlavors() const {
 
 void gameManager::playPourHaptic() {
     if (doPourHaptic && gameStarted)
-        haptic(HapticKind::LightImpact);
+        platform::iOSHapticController::trigger(HapticKind::LightImpact);
 }
 
 void gameManager::score() {
@@ -473,7 +425,7 @@ void gameManager::lightStar() {
         if (!star || star->childCount() < 2)
             continue;
         if (percentage >= 25.f * float(k + 1) && !star->child(0).activeSelf()) {
-            haptic(HapticKind::HeavyImpact);
+            platform::iOSHapticController::trigger(HapticKind::HeavyImpact);
             engine::Services::audio().play(engine::SoundId::StarLit);
             star->child(1).setActive(true);
             return;
@@ -496,7 +448,7 @@ void gameManager::update() {
         showMatchChoices(true);
     }
     if (galleryPanel && galleryPanel->activeInHierarchy())
-        _gallery->update(store());
+        _gallery.update(store());
 }
 
 } // namespace game

@@ -13,6 +13,7 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Sprite.h"
+#include "game/GalleryList.h"
 #include "game/GameFlow.h"
 #include "game/ShopView.h"
 #include "game/config/SavedValues.h"
@@ -44,7 +45,6 @@ struct flavorConfig;
 class StringTable;
 } // namespace config
 
-class GalleryList;
 class ServicesLink;
 
 /// The game controller: one per game scene, on the scene object tagged "manager". At scene start it reads
@@ -240,6 +240,8 @@ public:
     void playMysteryBoxAnimation();
     /// Asked by the box before each gem burst: true (and counted) while a burst is owed.
     bool takeMysteryBoxBurst();
+    /// Bursts the box for every pay-out that has not burst yet (the panel is being left).
+    void settleMysteryBox();
     /// A burst of `count` gems starts flying: the balance takes them now and is saved, so none is lost to
     /// a reload; the labels count up as they arrive.
     void creditFlyingGems(int count);
@@ -263,7 +265,7 @@ public:
     /// Gems of started bursts that have not reached the counter yet.
     int gemsInFlight() const { return _gemsInFlight; }
     /// The gallery list.
-    const GalleryList& gallery() const { return *_gallery; }
+    const GalleryList& gallery() const { return _gallery; }
     /// The flavour table (the dispenser's).
     const config::flavorConfig* flavorTable() const;
     /// The configured level played.
@@ -273,17 +275,22 @@ private:
     platform::SaveStore& store() const;
     config::SavedValues::Limits savedLimits() const;
     /// Runs a save; a failure is logged and reported as false, never thrown (timed sequences go on).
-    bool guardedSave(const char* what, const std::function<void(platform::SaveStore&)>& save);
+    bool guardedSave(const std::string& what, const std::function<void(platform::SaveStore&)>& save);
     void score();
     void lightStar();
     bool choiceOpen() const;
     void showMatchChoices(bool interactable);
     void lockLevelExits();
+    void hidePlayChrome();
     void setUpgradeOffer(double price);
     std::string edition(const char* key, const char* what) const;
     void refreshGemLabels(bool punch);
     void punchLabel(engine::ui::Text& label);
+    /// The balance operation: a non-finite amount is refused (logged); otherwise a haptic, the balance
+    /// kept at 0 or more and saved under `key`.
+    bool changeBalance(double& balance, double amount, const char* key, const char* operation);
     bool rewardedAdOnScreen() const;
+    int burstsOwed() const;
     void reloadScene();
 
     bool doPourHaptic = false;                   // a tap is held
@@ -303,8 +310,8 @@ private:
     engine::Ref<engine::Node> _targetIceCream;
     engine::Ref<engine::Node> _targetCone;
     engine::Ref<ServicesLink> _link;
-    std::unique_ptr<GalleryList> _gallery;
-    mutable std::unique_ptr<platform::SaveStore> _fallbackStore;
+    GalleryList _gallery;
+    mutable std::shared_ptr<platform::SaveStore> _fallbackStore;
 };
 
 } // namespace game

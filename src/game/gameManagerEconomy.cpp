@@ -52,16 +52,24 @@ void gameManager::punchLabel(engine::ui::Text& label) {
     tween::punchScale(n, engine::Vec3(0.2f), 0.5f, 10, 1.f);
 }
 
-void gameManager::addMoney(double amount) {
+bool gameManager::changeBalance(double& balance, double amount, const char* key, const char* operation) {
     if (!std::isfinite(amount)) {
-        engine::Log::error("gameManager: addMoney was given " + std::to_string(amount) +
-                           "; the balance stays " + calcUtils::FormatNumber(money));
-        return;
+        engine::Log::error(std::string("gameManager: ") + operation + " was given " + std::to_string(amount) +
+                           "; the balance stays " + calcUtils::FormatNumber(balance));
+        return false;
     }
     platform::iOSHapticController::trigger(platform::HapticKind::MediumImpact);
-    money = std::max(money + amount, 0.0);
-    const double balance = money;
-    guardedSave("the money balance", [balance](platform::SaveStore& s) { s.save(SaveKeys::money, balance); });
+    balance = std::max(balance + amount, 0.0);
+    const double value = balance;
+    const std::string saveKey = key;
+    guardedSave(std::string("the ") + key + " balance",
+                [&saveKey, value](platform::SaveStore& s) { s.save(saveKey, value); });
+    return true;
+}
+
+void gameManager::addMoney(double amount) {
+    if (!changeBalance(money, amount, SaveKeys::money, "addMoney"))
+        return;
     if (moneyLabel) {
         moneyLabel->text = calcUtils::FormatNumber(money);
         punchLabel(*moneyLabel);
@@ -81,15 +89,8 @@ void gameManager::refreshGemLabels(bool punch) {
 }
 
 void gameManager::addGem(double amount) {
-    if (!std::isfinite(amount)) {
-        engine::Log::error("gameManager: addGem was given " + std::to_string(amount) +
-                           "; the balance stays " + calcUtils::FormatNumber(gem));
+    if (!changeBalance(gem, amount, SaveKeys::gem, "addGem"))
         return;
-    }
-    platform::iOSHapticController::trigger(platform::HapticKind::MediumImpact);
-    gem = std::max(gem + amount, 0.0);
-    const double balance = gem;
-    guardedSave("the gem balance", [balance](platform::SaveStore& s) { s.save(SaveKeys::gem, balance); });
     refreshGemLabels(true);
     if (ShopView* shop = shopManagerScript.get(); shop && shop->isShown())
         shop->updateShop();

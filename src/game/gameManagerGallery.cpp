@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "game/GalleryList.h"
 #include "game/GalleryPhotos.h"
+#include "game/NodeSwitch.h"
 #include "game/TargetRecolour.h"
 #include "game/config/SavedValues.h"
 #include "game/config/flavorConfig.h"
@@ -20,11 +21,6 @@
 
 namespace game {
 namespace {
-
-void setShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node)
-        node->setActive(shown);
-}
 
 /// Draws the camera once into a new square render target of `size` pixels and hands the target back.
 std::shared_ptr<engine::RenderTexture> renderOnce(engine::Camera& camera, int size) {
@@ -71,7 +67,7 @@ void gameManager::populateGallery() {
     } catch (const std::exception& e) {
         engine::Log::error(std::string("gameManager: the gallery cannot be listed (") + e.what() + ")");
     }
-    _gallery->list(galleryItemContainer.get(), galleryItemTemplate.get(), count);
+    _gallery.list(galleryItemContainer.get(), galleryItemTemplate.get(), count);
     if (galleryPanel && galleryPanel->childCount() > 2)
         galleryPanel->child(2).setActive(count == 0);
 }
@@ -118,29 +114,28 @@ engine::Routine gameManager::showGalleryItem(int id) {
         co_return;
     }
 
-    setShown(menuPanel, false);
-    setShown(matchPanel, false);
-    setShown(gamePanel, false);
-    setShown(framePanel, false);
-    setShown(galleryPanel, false);
-    setShown(galleryDecorationPanel, true);
+    NodeSwitch::set(menuPanel, false);
+    NodeSwitch::set(matchPanel, false);
+    NodeSwitch::set(gamePanel, false);
+    NodeSwitch::set(framePanel, false);
+    NodeSwitch::set(galleryPanel, false);
+    NodeSwitch::set(galleryDecorationPanel, true);
     for (const auto& cone : cones)
-        setShown(cone, false);
+        NodeSwitch::set(cone, false);
     if (dispenerScript && dispenerScript->creamTap)
         dispenerScript->creamTap->setActive(false);
-    if (!decorateFx.empty())
-        setShown(decorateFx[size_t(engine::Random::range(0, int(decorateFx.size())))], true);
+    NodeSwitch::oneAtRandom(decorateFx);
 
     const engine::Quat none(1.f, 0.f, 0.f, 0.f);
     engine::Node& iceCream = scene().instantiate(*iceCreams[size_t(entry->creamID)], engine::Vec3(0.f), none);
     scene().instantiate(*decorations[size_t(entry->decorationID)], engine::Vec3(0.f), none);
-    setShown(cones[size_t(entry->coneID)], true);
+    NodeSwitch::set(cones[size_t(entry->coneID)], true);
     if (entry->procedural && flavors)
         TargetRecolour::recolour(iceCream, _levelConfig->levelData[size_t(entry->creamID)].flavors,
                                  entry->colors, *flavors);
 
     co_await engine::wait(1.f);
-    setShown(decorationPanel, true);
+    NodeSwitch::set(decorationPanel, true);
 }
 
 } // namespace game

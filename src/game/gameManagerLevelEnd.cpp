@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/NodeSwitch.h"
 #include "game/calcUtils.h"
 #include "game/config/SaveKeys.h"
 #include "game/config/iceCreamConfig.h"
@@ -31,25 +32,6 @@ namespace game {
 using config::SaveKeys;
 using platform::HapticKind;
 namespace tween = engine::tween;
-
-namespace {
-
-void haptic(HapticKind kind) {
-    platform::iOSHapticController::trigger(kind);
-}
-
-void setShown(const engine::Ref<engine::Node>& node, bool shown) {
-    if (node)
-        node->setActive(shown);
-}
-
-void showOneAtRandom(const std::vector<engine::Ref<engine::Node>>& nodes) {
-    if (nodes.empty())
-        return;
-    setShown(nodes[size_t(engine::Random::range(0, int(nodes.size())))], true);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // completion and the match panel
@@ -76,11 +58,11 @@ engine::Routine gameManager::levelCompleted() {
     score();
     if (auto* relay = services::eventsScript::instance.get())
         relay->levelFinished(level);
-    haptic(HapticKind::Success);
+    platform::iOSHapticController::trigger(HapticKind::Success);
     gameStarted = false;
     if (levelProgressBar)
         tween::fillTo(*levelProgressBar, 1.f, 0.25f).ease(tween::Ease::Linear);
-    setShown(levelCompletedFx, true);
+    NodeSwitch::set(levelCompletedFx, true);
     co_await engine::wait(1.f);
     if (isOldConfig)
         showMatchPanel();
@@ -105,9 +87,10 @@ void gameManager::showMatchPanel() {
         return;
     }
     _matchPanelShown = true;
-    setShown(mysteryBoxPanel, false);
-    setShown(gamePanel, false);
-    setShown(matchPanel, true);
+    settleMysteryBox();
+    NodeSwitch::set(mysteryBoxPanel, false);
+    NodeSwitch::set(gamePanel, false);
+    NodeSwitch::set(matchPanel, true);
     if (dispenerScript && dispenerScript->creamTap)
         dispenerScript->creamTap->setActive(false);
     showMatchChoices(true);
@@ -150,7 +133,7 @@ engine::Routine gameManager::giveMatchStars(float percentage) {
         if (percentage < 25.f * float(i + 1))
             continue;
         co_await engine::wait(0.65f);
-        haptic(HapticKind::HeavyImpact);
+        platform::iOSHapticController::trigger(HapticKind::HeavyImpact);
         engine::Services::audio().play(engine::SoundId::StarLit);
         engine::Node* star = matchStars[i].get();
         if (star && star->childCount() > 1)
@@ -225,17 +208,22 @@ void gameManager::startDecorateIceCream() {
     startRoutine(decorateIceCream());
 }
 
-engine::Routine gameManager::decorateIceCream() {
-    tripleMoney = true;
-    setShown(matchPanel, false);
-    setShown(gamePanel, true);
-    setShown(framePanel, false);
+void gameManager::hidePlayChrome() {
+    // The target picture's frame, and the bar that holds the three tap buttons.
     if (targetImg && targetImg->node().parent())
         targetImg->node().parent()->setActive(false);
-    if (dispenerScript && dispenerScript->tapBtns[0] && dispenerScript->tapBtns[0]->parent() &&
-        dispenerScript->tapBtns[0]->parent()->parent())
-        dispenerScript->tapBtns[0]->parent()->parent()->setActive(false);
-    showOneAtRandom(decorateFx);
+    engine::Node* tap = dispenerScript ? dispenerScript->tapBtns[0].get() : nullptr;
+    if (tap && tap->parent() && tap->parent()->parent())
+        tap->parent()->parent()->setActive(false);
+}
+
+engine::Routine gameManager::decorateIceCream() {
+    tripleMoney = true;
+    NodeSwitch::set(matchPanel, false);
+    NodeSwitch::set(gamePanel, true);
+    NodeSwitch::set(framePanel, false);
+    hidePlayChrome();
+    NodeSwitch::oneAtRandom(decorateFx);
 
     const config::levelData* L = currentLevel();
     const config::iceCreamData* T =
@@ -272,13 +260,9 @@ engine::Routine gameManager::decorateIceCream() {
 }
 
 engine::Routine gameManager::levelFinishAnimation() {
-    setShown(matchPanel, false);
-    setShown(gamePanel, true);
-    if (targetImg && targetImg->node().parent())
-        targetImg->node().parent()->setActive(false);
-    if (dispenerScript && dispenerScript->tapBtns[0] && dispenerScript->tapBtns[0]->parent() &&
-        dispenerScript->tapBtns[0]->parent()->parent())
-        dispenerScript->tapBtns[0]->parent()->parent()->setActive(false);
+    NodeSwitch::set(matchPanel, false);
+    NodeSwitch::set(gamePanel, true);
+    hidePlayChrome();
 
     // The customer of this level reaches for the cone; its animation calls pickup().
     engine::Node* customer = nullptr;
@@ -302,15 +286,15 @@ engine::Routine gameManager::levelFinishAnimation() {
     co_await engine::wait(1.f);
 
     if (!moneyFxs.empty())
-        setShown(moneyFxs[0], true);
+        NodeSwitch::set(moneyFxs[0], true);
     if (tripleMoney && moneyFxs.size() > 1)
-        setShown(moneyFxs[1], true);
+        NodeSwitch::set(moneyFxs[1], true);
     const float payOut = percentage * (tripleMoney ? 6.f : 2.f);
     engine::Services::audio().play(engine::SoundId::Coins);
     addMoney(double(payOut));
 
     co_await engine::wait(2.f);
-    haptic(HapticKind::MediumImpact);
+    platform::iOSHapticController::trigger(HapticKind::MediumImpact);
     if (isChinese)
         if (auto* cn = services::cnAdvert::instance.get())
             cn->logEvent("gt_levelup", {{"lev", std::to_string(level)},
@@ -377,7 +361,7 @@ void gameManager::restartGame() {
     engine::Services::audio().play(engine::SoundId::ButtonClick);
     if (auto* ads = services::advert::instance.get())
         ads->showInterstitial();
-    haptic(HapticKind::MediumImpact);
+    platform::iOSHapticController::trigger(HapticKind::MediumImpact);
     reloadScene();
 }
 
@@ -387,7 +371,7 @@ void gameManager::goHome() {
         return;
     }
     engine::Services::audio().play(engine::SoundId::ButtonClick);
-    haptic(HapticKind::MediumImpact);
+    platform::iOSHapticController::trigger(HapticKind::MediumImpact);
     reloadScene();
 }
 
@@ -425,7 +409,7 @@ void gameManager::toggleHaptic() {
 
 void gameManager::openStoreForRating(bool param) {
     engine::Services::audio().play(engine::SoundId::ButtonClick);
-    setShown(ratingPanel, false);
+    NodeSwitch::set(ratingPanel, false);
     guardedSave("the rating answer", [](platform::SaveStore& s) { s.save(SaveKeys::ratingGiven, true); });
     if (!param)
         return;

@@ -88,12 +88,23 @@ void gameManager::playMysteryBoxAnimation() {
         engine::Log::warning("gameManager: the box (mysteryBoxT) has no mysteryBox component; no gems fly");
 }
 
-bool gameManager::takeMysteryBoxBurst() {
+int gameManager::burstsOwed() const {
     const int owed = _boxState == BoxState::Opened ? 1 : _boxState == BoxState::Doubled ? 2 : 0;
-    if (_boxBursts >= owed)
+    return owed - _boxBursts;
+}
+
+bool gameManager::takeMysteryBoxBurst() {
+    if (burstsOwed() <= 0)
         return false;
     ++_boxBursts;
     return true;
+}
+
+void gameManager::settleMysteryBox() {
+    // A box left before its opening animation burst (the panel hidden stops the animation) still pays.
+    mysteryBox* box = mysteryBoxT ? mysteryBoxT->getComponent<mysteryBox>() : nullptr;
+    for (int owed = burstsOwed(); box && owed > 0; --owed)
+        box->spawnGems();
 }
 
 } // namespace game

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include "edition/Edition.h"
+
 namespace platform {
 
 std::filesystem::path DataDir::resolve(const std::filesystem::path& explicitDir) {
@@ -18,13 +20,19 @@ std::filesystem::path DataDir::resolve(const std::filesystem::path& explicitDir,
                                        const char* home) {
     if (!explicitDir.empty())
         return explicitDir;
+    const char* folder = edition::Edition::dataFolderName();
     if (xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
-        return std::filesystem::path(xdgDataHome) / "softserve";
+        return std::filesystem::path(xdgDataHome) / folder;
     if (home && std::filesystem::path(home).is_absolute())
-        return std::filesystem::path(home) / ".local" / "share" / "softserve";
+        return std::filesystem::path(home) / ".local" / "share" / folder;
     throw std::runtime_error(
         "cannot find the data folder: neither XDG_DATA_HOME nor HOME is an absolute path "
         "(set one of them, or pass --data-dir DIR)");
+}
+
+std::string DataDir::defaultDescription() {
+    const std::string folder = edition::Edition::dataFolderName();
+    return "$XDG_DATA_HOME/" + folder + " (~/.local/share/" + folder + " when XDG_DATA_HOME is unset)";
 }
 
 void DataDir::create(const std::filesystem::path& dir) {

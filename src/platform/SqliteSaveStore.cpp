@@ -253,6 +253,13 @@ bool pathExists(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+/// True only when the path is known not to be there: a folder that cannot be searched, or a file in the
+/// place of a folder, is not "absent" (opening reports those with their cause).
+bool pathAbsent(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 /// The errno that keeps the store's files (the file, its -wal and -shm, the folder) from being opened for
 /// reading and writing; 0 when nothing does. Asked with access() and never with open(): closing a
 /// descriptor of a file drops every POSIX lock this process holds on it, including those of another
@@ -547,6 +554,9 @@ std::unique_ptr<SqliteSaveStore> SqliteSaveStore::open(const fs::path& dataDir) 
 }
 
 std::unique_ptr<SqliteSaveStore> SqliteSaveStore::open(const fs::path& dataDir, const Options& options) {
+    if (!options.createIfMissing && pathAbsent(dataDir / fileName) &&
+        pathAbsent(withSuffix(dataDir / fileName, ".bak")))
+        throw SaveStoreError({}, "no save store in " + dataDir.string(), Kind::Missing);
     try {
         DataDir::create(dataDir);
     } catch (const std::exception& e) {

@@ -55,6 +55,10 @@ public:
     struct Options {
         /// How long a write waits for another process's write lock before it fails as "in use".
         std::chrono::milliseconds lockTimeout{5000};
+        /// False for readers that must not bring a store into being (`softserve store get`): a folder
+        /// holding neither the store file nor its backup throws `SaveStoreError` of kind `Missing`, and no
+        /// folder or file is created. A missing file with a backup is still restored from it.
+        bool createIfMissing = true;
     };
 
     /// Opens the store in the data folder (created with mode 0700 if missing), checking and recovering the

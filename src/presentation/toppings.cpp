@@ -1,7 +1,5 @@
 #include "presentation/toppings.h"
 
-#include <memory>
-
 #include "engine/Log.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Node.h"
@@ -22,9 +20,7 @@ void toppings::start() {
     }
     const engine::Color picked =
         toppingColors[static_cast<size_t>(engine::Random::range(0, static_cast<int>(toppingColors.size())))];
-    renderer->material = renderer->material ? std::make_shared<engine::Material>(*renderer->material)
-                                            : std::make_shared<engine::Material>();
-    renderer->material->setColor(picked);
+    renderer->ownMaterial().setColor(picked);
 }
 
 } // namespace presentation

@@ -75,6 +75,14 @@ Renderer::~Renderer() {
 }
 
 glm::ivec2 Renderer::screenSize() const {
+    return screenRect().size;
+}
+
+Letterbox::Rect Renderer::screenRect() const {
+    return _letterbox.fit(drawableSize());
+}
+
+glm::ivec2 Renderer::drawableSize() const {
     return _window.drawableSize();
 }
 
@@ -91,17 +99,54 @@ void Renderer::bindTarget(engine::RenderTexture* target, glm::ivec2& size) {
         const auto& t = _targets->get(*target);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         size = t.size;
+        _pass = {0, 0, size};
     } else if (_scaledPass) {
         size = scaledSize();
         glBindFramebuffer(GL_FRAMEBUFFER, _targets->own(kScaledSlot, size, true).fbo);
-    } else if (_window.headless()) {
-        size = screenSize();
-        glBindFramebuffer(GL_FRAMEBUFFER, _targets->own(kScreenSlot, size, true).fbo);
+        _pass = {0, 0, size};
     } else {
-        size = screenSize();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        // The screen: the letterboxed rectangle of the whole drawable picture (GL counts from below).
+        const glm::ivec2 whole = drawableSize();
+        const Letterbox::Rect rect = screenRect();
+        glBindFramebuffer(GL_FRAMEBUFFER,
+                          _window.headless() ? _targets->own(kScreenSlot, whole, true).fbo : 0);
+        size = rect.size;
+        _pass = {rect.origin.x, whole.y - rect.origin.y - rect.size.y, size};
     }
-    glViewport(0, 0, size.x, size.y);
+    glViewport(_pass.x, _pass.y, _pass.z, _pass.w);
+}
+
+void Renderer::clearPass() {
+    // A clear fills the whole framebuffer whatever the viewport: keep it to the pass, off the bars.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(_pass.x, _pass.y, _pass.z, _pass.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::clearBars(const engine::Scene& scene) {
+    const glm::ivec2 whole = drawableSize();
+    if (screenRect().size == whole)
+        return;
+    // Bars in a colour of the scene: what the first screen camera clears to (its wall, its sky).
+    engine::Color bar(0.f, 0.f, 0.f, 1.f);
+    float depth = 0.f;
+    bool found = false;
+    for (engine::Node* root : scene.roots())
+        for (const engine::Camera* c : root->getComponentsInChildren<engine::Camera>())
+            if (c->enabled() && !c->targetTexture && c->clearFlags == engine::Camera::Clear::SolidColor &&
+                (!found || c->depth < depth)) {
+                bar = c->backgroundColor;
+                depth = c->depth;
+                found = true;
+            }
+    glBindFramebuffer(GL_FRAMEBUFFER, _window.headless() ? _targets->own(kScreenSlot, whole, true).fbo : 0);
+    glViewport(0, 0, whole.x, whole.y);
+    glDisable(GL_SCISSOR_TEST);
+    // A shade darker, so the picture's edge reads as the edge of the game and not as a cut wall.
+    constexpr float kShade = 0.86f;
+    glClearColor(bar.r * kShade, bar.g * kShade, bar.b * kShade, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::renderFrame(const engine::Scene& scene) {
@@ -116,12 +161,13 @@ void Renderer::renderFrame(const engine::Scene& scene) {
     // Pictures in render textures first, so that anything showing them this frame shows them fresh.
     for (const engine::Camera* c : targeted)
         renderScene(scene, *c, nullptr);
+    clearBars(scene);
     if (cameras.empty()) {
         // Nothing looks at the scene: a plain background under the UI.
         glm::ivec2 size;
         bindTarget(nullptr, size);
         glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearPass();
     }
     if (_renderScale >= 1.f || cameras.empty()) {
         for (const engine::Camera* c : cameras)
@@ -139,7 +185,8 @@ void Renderer::renderFrame(const engine::Scene& scene) {
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &screenFbo);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, low.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(screenFbo));
-        glBlitFramebuffer(0, 0, low.size.x, low.size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, low.size.x, low.size.y, _pass.x, _pass.y, _pass.x + size.x, _pass.y + size.y,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo));
         _current.drawMs += msSince(t0);
     }
@@ -190,6 +237,8 @@ void Renderer::renderScene(const engine::Scene& scene, const engine::Camera& cam
                            engine::RenderTexture* target) {
     if (!target)
         target = camera.targetTexture.get();
+    if (target)
+        ++_targetDraws;
     glm::ivec2 size;
     bindTarget(target, size);
 
@@ -235,7 +284,7 @@ void Renderer::renderUi(const engine::Scene& scene, engine::RenderTexture* targe
     bindTarget(target, size);
     const auto t0 = Clock::now();
     const double before = _ui->uploadMs();
-    _current.drawCalls += _ui->draw(scene, size);
+    _current.drawCalls += _ui->draw(scene, size, {_pass.x, _pass.y});
     const double uploads = _ui->uploadMs() - before;
     _current.uploadMs += uploads;
     _current.uiMs += msSince(t0) - uploads;
@@ -243,8 +292,8 @@ void Renderer::renderUi(const engine::Scene& scene, engine::RenderTexture* targe
 
 engine::RgbaImage Renderer::readScreen() {
     if (_window.headless())
-        return TargetCache::read(_targets->own(kScreenSlot, screenSize(), true));
-    const glm::ivec2 size = screenSize();
+        return TargetCache::read(_targets->own(kScreenSlot, drawableSize(), true));
+    const glm::ivec2 size = drawableSize();
     engine::RgbaImage image(size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -50,8 +50,26 @@ struct Hasher {
     }
 };
 
+/// What a material looks like: its version (every property write makes a new one), the plain fields,
+/// and the pictures it samples. A render texture's pixels change whenever a camera draws into one, which
+/// `targetDraws` counts.
+void hashMaterial(const engine::Material& m, uint64_t targetDraws, Hasher& h) {
+    h.add(&m);
+    h.add(m.version());
+    h.bytes(m.shader.data(), m.shader.size());
+    h.add(m.transparent);
+    for (const auto& [name, texture] : m.textures()) {
+        if (!texture)
+            continue;
+        h.add(texture.get());
+        h.add(texture->version());
+        if (dynamic_cast<const engine::RenderTexture*>(texture.get()))
+            h.add(targetDraws);
+    }
+}
+
 /// What the drawn nodes on `layers` look like: meshes, versions, places and materials.
-void hashLayers(const engine::Node& node, uint32_t layers, Hasher& h) {
+void hashLayers(const engine::Node& node, uint32_t layers, uint64_t targetDraws, Hasher& h) {
     if (!node.activeInHierarchy())
         return;
     if (onLayers(node, layers)) {
@@ -60,14 +78,13 @@ void hashLayers(const engine::Node& node, uint32_t layers, Hasher& h) {
         if (mr && mf && mr->enabled() && mr->material && mf->mesh) {
             h.add(mf->mesh.get());
             h.add(mf->mesh->version());
-            h.add(mr->material.get());
-            h.add(mr->material->color());
+            hashMaterial(*mr->material, targetDraws, h);
             h.add(mr->castShadows);
             h.add(node.localToWorld());
         }
     }
     for (int i = 0; i < node.childCount(); ++i)
-        hashLayers(node.child(i), layers, h);
+        hashLayers(node.child(i), layers, targetDraws, h);
 }
 
 } // namespace
@@ -80,7 +97,6 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
     h.add(&camera);
     h.add(size);
     h.add(layers);
-    h.add(_cacheGeneration);
     h.add(frame.viewProj);
     h.add(frame.cameraPos);
     h.add(frame.lightDir);
@@ -95,17 +111,20 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
     h.add(frame.settings->shadowStrength);
     h.add(camera.backgroundColor);
     for (engine::Node* root : scene.roots())
-        hashLayers(*root, layers, h);
+        hashLayers(*root, layers, _targetDraws, h);
     const uint64_t key = h.h | 1u;
 
     GLint dest = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dest);
     const auto& cache = _targets->own(kCacheSlot, size, true);
     _current.drawMs += msSince(t0);
+    const glm::ivec4 pass = _pass; // where the copy goes in the bound picture
     if (key != _cacheKey) {
         glBindFramebuffer(GL_FRAMEBUFFER, cache.fbo);
+        _pass = {0, 0, size};
         glViewport(0, 0, size.x, size.y);
         drawLayers(scene, camera, frame, layers, true);
+        _pass = pass;
         _cacheKey = key;
         ++_cacheDraws;
     }
@@ -114,10 +133,10 @@ bool Renderer::drawFromCache(const engine::Scene& scene, const engine::Camera& c
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, cache.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(dest));
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(0, 0, size.x, size.y, pass.x, pass.y, pass.x + size.x, pass.y + size.y,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(dest));
-    glViewport(0, 0, size.x, size.y);
+    glViewport(pass.x, pass.y, pass.z, pass.w);
     _current.drawMs += msSince(t1);
     if (glGetError() != GL_NO_ERROR) {
         // The screen's depth buffer does not match the cache's: draw everything from now on.

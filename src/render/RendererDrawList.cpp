@@ -100,14 +100,17 @@ void Renderer::drawLayers(const engine::Scene& scene, const engine::Camera& came
     // Clear.
     const engine::Color bg = camera.backgroundColor;
     glDepthMask(GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
     if (!clear) {
     } else if (camera.clearFlags == engine::Camera::Clear::SolidColor) {
         glClearColor(bg.r, bg.g, bg.b, bg.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        clearPass();
     } else if (camera.clearFlags == engine::Camera::Clear::DepthOnly) {
+        // Kept to the pass like every clear (the bars keep their colour).
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(_pass.x, _pass.y, _pass.z, _pass.w);
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    glDisable(GL_SCISSOR_TEST);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

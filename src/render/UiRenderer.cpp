@@ -87,7 +87,7 @@ void UiRenderer::addQuad(Quad q, const engine::ui::UiElement& e) {
     _quads.push_back(q);
 }
 
-int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
+int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size, glm::ivec2 origin) {
     using namespace engine::ui;
     const std::vector<UiElement> elements = UiLayout::layout(scene, glm::vec2(size));
     _quads.clear();
@@ -288,7 +288,8 @@ int UiRenderer::draw(const engine::Scene& scene, glm::ivec2 size) {
             const glm::ivec2 lo = glm::ivec2(glm::floor(q.clipMin));
             const glm::ivec2 hi = glm::ivec2(glm::ceil(q.clipMax));
             glEnable(GL_SCISSOR_TEST);
-            glScissor(lo.x, size.y - hi.y, std::max(hi.x - lo.x, 0), std::max(hi.y - lo.y, 0));
+            glScissor(origin.x + lo.x, origin.y + size.y - hi.y, std::max(hi.x - lo.x, 0),
+                      std::max(hi.y - lo.y, 0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

@@ -30,8 +30,10 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    /// Draws the scene's canvases over a picture of the given size; returns the number of draw calls.
-    int draw(const engine::Scene& scene, glm::ivec2 size);
+    /// Draws the scene's canvases over a picture of the given size that lies at `origin` of the bound
+    /// framebuffer (GL pixels from its lower left; the viewport already placed there); returns the number
+    /// of draw calls.
+    int draw(const engine::Scene& scene, glm::ivec2 size, glm::ivec2 origin = glm::ivec2(0));
     /// Draws UI particle effects in their place in the UI through this renderer (none: not drawn).
     void setParticles(ParticleRenderer* particles) { _particles = particles; }
     /// Time spent making text pictures and uploading textures so far, in milliseconds.

@@ -5,6 +5,7 @@
 
 #include "engine/Log.h"
 #include "render/RenderError.h"
+#include "render/WindowFit.h"
 
 namespace render {
 namespace {
@@ -36,6 +37,14 @@ Event::Key mapKey(SDL_Keycode k) {
     }
 }
 
+/// Stops SDL's video as a window leaves it; the offscreen choice of a headless window was its alone, so a
+/// later window (or display probe) picks its own driver.
+void releaseVideo(bool headless) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (headless)
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
 } // namespace
 
 Window::Window(const WindowOptions& options) : _headless(options.headless) {
@@ -47,10 +56,12 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        releaseVideo(_headless);
         throw RenderError(
             std::string("cannot start SDL video: ") + SDL_GetError() +
             (_headless ? "" : " (no display? run with --headless, or SDL_VIDEODRIVER=offscreen)"));
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -62,6 +73,7 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     int w = options.width, h = options.height;
+    int x = int(SDL_WINDOWPOS_CENTERED), y = int(SDL_WINDOWPOS_CENTERED);
     if (_headless) {
         // The picture goes to a target of the asked size; the window only carries the context.
         flags |= SDL_WINDOW_HIDDEN;
@@ -69,16 +81,31 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
         w = h = 16;
     } else {
         flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        // Wholly on the screen, title bar and all (also the size fullscreen returns to).
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+            engine::Log::warning(std::string("window: cannot ask the display for its size (") +
+                                 SDL_GetError() + "); opening " + std::to_string(w) + "x" +
+                                 std::to_string(h));
+        const WindowFit::Area area{{usable.x, usable.y}, {usable.w, usable.h}};
+        const WindowFit::Result fit = WindowFit::fit({w, h}, options.sizeGiven, area);
+        if (fit.shrunk)
+            engine::Log::info(WindowFit::shrunkMessage({w, h}, fit, area));
+        w = fit.size.x;
+        h = fit.size.y;
+        if (area.size.x > 0 && area.size.y > 0) {
+            x = fit.position.x;
+            y = fit.position.y;
+        }
         if (options.resizable)
             flags |= SDL_WINDOW_RESIZABLE;
         if (options.fullscreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    _window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    _window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!_window) {
         const std::string why = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        releaseVideo(_headless);
         throw RenderError(
             "cannot open a window (" +
             std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no video driver") +
@@ -97,7 +124,7 @@ Window::Window(const WindowOptions& options) : _headless(options.headless) {
     }
     if (!_context) {
         SDL_DestroyWindow(_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        releaseVideo(_headless);
         throw RenderError(std::string("cannot create an OpenGL ") +
                           (options.gles ? "ES 3.0" : "3.3 core or ES 3.0") + " context: " + why);
     }
@@ -114,7 +141,7 @@ Window::~Window() {
         SDL_GL_DeleteContext(_context);
     if (_window)
         SDL_DestroyWindow(_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    releaseVideo(_headless);
 }
 
 glm::ivec2 Window::drawableSize() const {

@@ -14,7 +14,9 @@ namespace render {
 /// How to open the window.
 struct WindowOptions {
     int width = 540; ///< window size in screen units (portrait by default); headless: picture size in pixels
-    int height = 1170; ///< see width
+    int height = 1170;      ///< see width
+    bool sizeGiven = false; ///< the size was asked for: kept unless larger than the display (WindowFit);
+                            ///< otherwise only its shape is, at nine tenths of the display's height
     std::string title = "softserve";
     bool headless = false;   ///< offscreen context with no display (SDL's offscreen driver, EGL)
     bool fullscreen = false; ///< start in desktop fullscreen

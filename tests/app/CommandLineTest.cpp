@@ -49,18 +49,21 @@ TEST(CommandLine, RefusesBadArgumentsWithStatusTwoAndAClearMessage) {
         {"--frames 0", "is not a frame count"},
         {"--frames -3", "is not a frame count"},
         {"--frames 2.5", "is not a frame count"},
-        {"--at 3", "--at requires --screenshot"},
+        {"--at 3", "--at needs --screenshot FILE"},
         {"--screenshot a.png --at soon", "--at: 'soon' is not a time"},
         {"--screenshot a.png --at -1", "is not a time"},
         {"--screenshot a.png --at nan", "is not a time"},
-        {"--windowed --fullscreen", "excludes"},
-        {"--headless --fullscreen", "excludes"},
+        {"--windowed --fullscreen", "do not go together"},
+        {"--headless --fullscreen", "do not go together"},
         {"--headless", "--headless needs an end"},
         {"--headless --fixed-dt --frames 60 --screenshot a.png --at 2",
          "lies after the last of the 60 frames"},
         {"sandbox --level 0", "--level: '0' is not a level"},
+        {"--seed -1", "--seed: '-1' is not a seed"},
+        {"--seed 18446744073709551616", "is not a seed"},
+        {"--seed 0x10", "is not a seed"},
         {"--autoplay", "--autoplay"},
-        {"--frames 5 store dump", "does not go with 'store'"},
+        {"--frames 5 store dump", "not of the store tool"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -96,6 +99,11 @@ TEST(CommandLine, ReadsRunOptionsBeforeAndAfterTheSandboxWord) {
     EXPECT_EQ(plain.options->width, 540);
     EXPECT_EQ(plain.options->height, 1170);
     EXPECT_FALSE(plain.options->headless);
+    EXPECT_FALSE(plain.options->seed);
+
+    const auto seeded = parse("--seed 18446744073709551615 --headless --frames 1");
+    ASSERT_TRUE(seeded.options) << seeded.err;
+    EXPECT_EQ(seeded.options->seed, 18446744073709551615ull);
 }
 
 TEST(CommandLine, HandsEveryWordAfterStoreToTheStoreCommand) {
@@ -137,6 +145,6 @@ TEST(CommandLine, MainKeepsTheStoreCommandsExitStatus) {
     EXPECT_EQ(app::Main::run(words("--data-dir " + dir.string() + " store get money double"), out, err), 0);
     EXPECT_THAT(out.str(), HasSubstr("12.5"));
     std::ostringstream err2;
-    EXPECT_EQ(app::Main::run(words("store --data-dir " + dir.string() + " get nothing int"), out, err2), 2);
+    EXPECT_EQ(app::Main::run(words("store --data-dir " + dir.string() + " get nothing int"), out, err2), 1);
     EXPECT_FALSE(err2.str().empty());
 }

@@ -88,4 +88,29 @@ TEST_F(Loop, ARunThatEndsBeforeThePictureIsDueSaysSo) {
     EXPECT_NE(err.str().find("before --at 5"), std::string::npos) << err.str();
 }
 
+// The game is portrait in any window: the loop keeps the picture to the portrait shapes and the scene's
+// screen and the pointers follow the picture, also when the window changes shape mid-run.
+TEST_F(Loop, TheScreenIsThePortraitPictureOfTheWindowAndFollowsItsShape) {
+    window->setSize(1920, 1080);
+    options.frames = 3;
+    app::FrameLoop loop(options, scene, *window, *renderer, *input);
+    loop.hooks.beforeStep = [&](double) {
+        if (scene.time().frameCount() == 1)
+            window->setSize(400, 1200); // taller than any phone
+    };
+    std::vector<engine::Vec2> sizes, origins;
+    loop.hooks.finished = [&] {
+        sizes.push_back(scene.screen().size());
+        origins.push_back(input->screenOrigin());
+        return false;
+    };
+    EXPECT_EQ(loop.run(out, err, "softserve"), 0) << err.str();
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_EQ(sizes[0], engine::Vec2(608.f, 1080.f));
+    EXPECT_EQ(origins[0], engine::Vec2(656.f, 0.f));
+    EXPECT_EQ(sizes[2], engine::Vec2(400.f, 933.f));
+    EXPECT_EQ(origins[2], engine::Vec2(0.f, 133.f));
+    EXPECT_EQ(renderer->letterbox().widest, app::FrameLoop::portrait.widest);
+}
+
 } // namespace

@@ -180,6 +180,33 @@ TEST_F(ThreeButtons, AResizedScreenMovesTheHitAreas) {
     EXPECT_EQ(input.heldCount(), 1);
 }
 
+// The game's screen lies between bars in a landscape window: window positions are mapped into it, and a
+// pointer on a bar reaches nothing.
+TEST_F(ThreeButtons, PointersAreMappedIntoTheLetterboxedScreen) {
+    const engine::Vec2 origin{420.f, 0.f};
+    input.setScreenRect(origin, {1080.f, 1920.f});
+    EXPECT_EQ(scene.screen().size(), engine::Vec2(1080.f, 1920.f)) << "game code reads the picture's size";
+    EXPECT_EQ(input.screenOrigin(), origin);
+    input.handle(finger(Event::Type::FingerDown, 1, centre(0) + origin));
+    EXPECT_TRUE(buttons[0]->pressed());
+    // Where button 0 lies in the window's own pixels is the left bar now.
+    input.handle(finger(Event::Type::FingerDown, 2, centre(0)));
+    EXPECT_EQ(input.heldCount(), 1);
+    Event down;
+    down.type = Event::Type::MouseDown;
+    down.button = 1;
+    down.x = centre(2).x + origin.x;
+    down.y = centre(2).y;
+    input.handle(down);
+    Event up = down;
+    up.type = Event::Type::MouseUp;
+    input.handle(up);
+    EXPECT_EQ(clicks[2], 1);
+    // Keys still hold their taps: they go by the buttons, not by window positions.
+    input.handle(key(Event::Type::KeyDown, Event::Key::Num2));
+    EXPECT_TRUE(buttons[1]->pressed());
+}
+
 namespace {
 
 /// A full-screen UI node drawn over everything made before it, on the tap bar's canvas.

@@ -19,11 +19,11 @@ struct SandboxRun {
     std::string err;
 };
 
-SandboxRun sandbox(std::vector<std::string> extra) {
+SandboxRun sandbox(std::vector<std::string> extra, const std::string& size = "180x390") {
     static const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("softserve-autoplay-data-" + std::to_string(::getpid()));
     std::vector<std::string> args{"--data-dir", data.string(), "sandbox", "--headless",
-                                  "--fixed-dt", "--autoplay",  "--size",  "180x390"};
+                                  "--fixed-dt", "--autoplay",  "--size",  size};
     args.insert(args.end(), extra.begin(), extra.end());
     std::ostringstream out, err;
     const int status = app::Main::run(args, out, err);
@@ -41,13 +41,14 @@ int figure(const std::string& summary, const std::string& label) {
 } // namespace
 
 // The whole sandbox played by itself in fixed steps: fingers on the on-screen buttons through the input
-// mapping, one tap and two taps together, until the machine completes the stack; twice, to the same end.
+// mapping, one tap and two taps together, until the machine completes the stack; twice, to the same end,
+// the second time in a landscape window, where the fingers land on the buttons between the bars.
 TEST(SandboxAutoplay, CompletesTheStackWithTheSameSummaryEveryTime) {
     const testing_support::TempDir dir;
     const auto shot = dir.path() / "autoplay.png";
     const SandboxRun first = sandbox({"--screenshot", shot.string(), "--at", "2"});
     ASSERT_EQ(first.status, 0) << first.err;
-    const SandboxRun second = sandbox({});
+    const SandboxRun second = sandbox({}, "390x180");
     ASSERT_EQ(second.status, 0) << second.err;
 
     const auto summaryOf = [](const std::string& out) { return out.substr(out.find("pour summary")); };

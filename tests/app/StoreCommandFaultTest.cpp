@@ -297,7 +297,7 @@ TEST_F(StoreCommandFaultTest, DamagedContentIsMovedAsideAndRecoveredFromTheBacku
         const char* message;
         bool movedAside;                 // save.db.damaged-<time> exists afterwards
         bool valuesKept;                 // every acknowledged value reads back
-        std::function<void()> mend = {}; // removes the cause when the command refused
+        std::function<void()> mend = {}; // removes the cause when the command refused the store
     };
     const std::vector<Case> cases = {
         {"random bytes", [&] { writeAll(db, randomBytes(fs::file_size(db), 1)); }, 0,
@@ -334,7 +334,7 @@ TEST_F(StoreCommandFaultTest, DamagedContentIsMovedAsideAndRecoveredFromTheBacku
              fs::remove(backup);
              fs::resize_file(db, 0);
          },
-         2, "created a new empty store", false, false},
+         1, "created a new empty store", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +366,7 @@ TEST_F(StoreCommandFaultTest, DamagedContentIsMovedAsideAndRecoveredFromTheBacku
                 << "the damaged file is kept as it was";
             EXPECT_THAT(r.err, HasSubstr("moved it to " + (dir / *damaged).string()));
         }
-        if (c.status == 1) {
+        if (c.mend) { // refused: the command ended without touching the store
             EXPECT_EQ(contents(), bytesBefore) << "a refused store is left as it is";
             c.mend();
         }

@@ -131,10 +131,8 @@ TEST_F(StoreCommandTest, BadArgumentsExitWith2AndOneClearLineWithoutTouchingTheS
         {{"set", "", "int", "1"}, "set: the key is empty"},
         {{"delete"}, "delete: expected delete KEY, got 0 arguments"},
         {{"exists", "a", "b"}, "exists: expected exists KEY, got 2 arguments"},
-        {{"get", "absent", "int"}, "get: no value under key 'absent' (expected an int)"},
         {{"get", "money", "int"}, "get: key 'money' holds a double, not an int"},
         {{"get", "pic.png", "string"}, "get: key 'pic.png' holds an image, not a string"},
-        {{"get", "level\nx", "int"}, "no value under key 'level\\nx'"},
     };
     for (const BadCase& bad : cases) {
         std::string shown;
@@ -269,7 +267,6 @@ TEST_F(StoreCommandTest, DumpPrintsOneSortedLinePerKeyWithTextsEscaped) {
                         "level\tint\t3\n"
                         "money\tdouble\t0.30000000000000004\n"
                         "unlockedCones\tintlist\t[0,4]\n");
-    EXPECT_EQ(store(root.path() / "fresh", {"dump"}).out, "");
 }
 
 TEST_F(StoreCommandTest, DumpEscapesEveryControlCharacterAndEveryByteThatIsNotUtf8) {
@@ -314,8 +311,67 @@ TEST_F(StoreCommandTest, DumpEscapesEveryControlCharacterAndEveryByteThatIsNotUt
     }
     // Messages on the error stream are made safe the same way.
     const Result missing = store(dir, {"get", "absent\xc2\x9b\x9b", "int"});
-    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.status, 1);
     EXPECT_THAT(missing.err, HasSubstr("'absent\\xc2\\x9b\\x9b'"));
+}
+
+TEST_F(StoreCommandTest, AbsentKeysExitWith1AndAreNamedOnOneLine) {
+    seed();
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"get", "absent", "int"},
+         "",
+         "softserve store: get: no value under key 'absent' (expected an int)\n"},
+        {{"get", "level\nx", "int"},
+         "",
+         "softserve store: get: no value under key 'level\\nx' (expected an int)\n"},
+        {{"get", "gone.png", "image", (root.path() / "out.png").string()},
+         "",
+         "softserve store: get: no value under key 'gone.png' (expected an image)\n"},
+        {{"exists", "absent"}, "false\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const Result result = store(dir, c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    EXPECT_FALSE(fs::exists(root.path() / "out.png"));
+    EXPECT_EQ(store(dir, {"exists", "money"}).status, 0);
+    EXPECT_EQ(store(dir, {"delete", "absent"}).status, 0) << "the key is gone, as asked";
+}
+
+TEST_F(StoreCommandTest, OnlySetBringsAStoreIntoBeing) {
+    const fs::path empty = root.path() / "empty";
+    fs::create_directory(empty);
+    for (const fs::path& folder : {dir, empty, root.path() / "deep" / "er"}) {
+        for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+                 {"dump"}, {"get", "money", "double"}, {"exists", "money"}}) {
+            SCOPED_TRACE(folder.string() + " " + args[0]);
+            const Result result = store(folder, args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.out, "");
+            EXPECT_EQ(result.err, "softserve store: no save store in " + folder.string() + "\n");
+        }
+        // Deleting from nothing leaves nothing, and says it is done.
+        EXPECT_EQ(store(folder, {"delete", "money"}).status, 0);
+    }
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_FALSE(fs::exists(root.path() / "deep"));
+    EXPECT_TRUE(fs::is_empty(empty));
+
+    ASSERT_EQ(store(dir, {"set", "money", "double", "3"}).status, 0);
+    EXPECT_EQ(store(dir, {"get", "money", "double"}).out, "3\n");
+    // A store whose file went missing but whose backup is there is a store: reading restores it.
+    fs::remove(dir / SqliteSaveStore::fileName);
+    const Result restored = store(dir, {"get", "money", "double"});
+    EXPECT_EQ(restored.status, 0) << restored.err;
+    EXPECT_EQ(restored.out, "3\n");
 }
 
 TEST_F(StoreCommandTest, ExistsFollowsRecordsAndDeleteRemovesThem) {
@@ -348,6 +404,12 @@ TEST_F(StoreCommandTest, WithoutDataDirTheStoreIsUnderXdgDataHomeThenHome) {
         EXPECT_EQ(SqliteSaveStore::open(root.path() / "home/.local/share/softserve")->loadInt("level"), 5);
     }
     {
+        // A read names the folder it looked in.
+        ScopedEnv xdg("XDG_DATA_HOME", (root.path() / "elsewhere").c_str());
+        EXPECT_EQ(store({"dump"}).err, "softserve store: no save store in " +
+                                           (root.path() / "elsewhere/softserve").string() + "\n");
+    }
+    {
         ScopedEnv xdg("XDG_DATA_HOME", nullptr);
         ScopedEnv home("HOME", nullptr);
         const Result result = store({"dump"});
@@ -369,6 +431,7 @@ TEST_F(StoreCommandTest, HelpPrintsTheUsage) {
         const Result result = store({word});
         EXPECT_EQ(result.status, 0);
         EXPECT_THAT(result.out, HasSubstr("usage: softserve store [--data-dir DIR] COMMAND"));
+        EXPECT_THAT(result.out, HasSubstr("exit status:\n  0  found or done"));
     }
 }
 

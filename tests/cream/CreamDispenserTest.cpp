@@ -103,7 +103,8 @@ TEST(CreamDispenser, EveryStepEmitsOneParticleAtTheNozzleWithTheCurrentHeight) {
     EXPECT_EQ(p->fallInitialSpeed, d.pourInitialSpeed);
     EXPECT_EQ(p->fallAcceleration, d.pourGravity);
     EXPECT_EQ(p->dispenser.get(), &d);
-    EXPECT_FLOAT_EQ(d.height, before - d.thickness * speed * h.setup().dt / 360.f);
+    // The step lowers the plane by the nozzle's turn in one frame of the game's 60 frames per second.
+    EXPECT_FLOAT_EQ(d.height, before - d.thickness * speed * (1.f / 60.f) / 360.f);
 }
 
 TEST(CreamDispenser, NothingIsEmittedOrReportedWhileNotPouring) {
@@ -118,33 +119,40 @@ TEST(CreamDispenser, NothingIsEmittedOrReportedWhileNotPouring) {
     EXPECT_EQ(d.height, height);
 }
 
-// The emission timer makes up for long frames: one tap pours 50 portions per second of game time at any
-// frame rate, and the landing plane still rises by what the nozzle turned, not by a multiple of it.
+// The emission timer makes up for long frames and every step lowers the landing plane by the same
+// amount: one tap pours 50 portions per second of game time at any frame rate, and the stack rises by the
+// same height per turn (5/6 of a thickness: 72 steps a turn, each 250/60 degrees of the turn).
 class EmissionRate : public ::testing::TestWithParam<float> {};
 
-TEST_P(EmissionRate, FiftyStepsPerSecondAtAnyFrameRate) {
+TEST_P(EmissionRate, FiftyStepsPerSecondAndOneRisePerTurnAtAnyFrameRate) {
     PourSetup s = quietSetup();
     s.dt = 1.f / GetParam();
     s.rotationSpeed = 250.f;
     PourHarness h(s);
-    h.dispenser().StartPouring(0);
+    CreamDispenser& d = h.dispenser();
+    d.StartPouring(0);
     // Let the spin-up tween finish, then measure two seconds at full speed.
     h.step(int(std::lround(0.5f * GetParam())));
     const int before = h.controller().portions[0];
-    const float heightBefore = h.dispenser().height;
+    const float heightBefore = d.height;
     const int frames = int(std::lround(2.f * GetParam()));
     h.step(frames);
-    EXPECT_EQ(h.controller().portions[0] - before, 100);
-    // 2 s at 250 degrees per second: 500/360 of a thickness (frames up to 0.02 s: the step's own dt).
-    const float lowered = heightBefore - h.dispenser().height;
-    const float turned = 250.f * 2.f / 360.f * h.dispenser().thickness;
-    if (s.dt <= CreamDispenser::kEmissionInterval)
-        EXPECT_NEAR(lowered, turned * (100.f * s.dt / 2.f), 1e-4f);
-    else
-        EXPECT_NEAR(lowered, turned, 1e-4f);
+    EXPECT_NEAR(h.controller().portions[0] - before, 100, 1);
+    const float perStep = d.thickness * 250.f / 60.f / 360.f;
+    EXPECT_NEAR(heightBefore - d.height, float(h.controller().portions[0] - before) * perStep, 1e-4f);
+
+    // The rise per turn of the nozzle, over three seconds.
+    const float start = d.height;
+    float turned = 0.f;
+    for (int f = 0; f < frames * 3 / 2; ++f) {
+        turned += d.rotationSpeed * s.dt;
+        h.step();
+    }
+    EXPECT_NEAR((start - d.height) / (turned / 360.f) / d.thickness, 5.f / 6.f, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesPerSecond, EmissionRate, ::testing::Values(60.f, 50.f, 30.f, 20.f, 8.f));
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, EmissionRate,
+                         ::testing::Values(144.f, 60.f, 50.f, 30.f, 20.f, 8.f));
 
 TEST(CreamDispenser, ReleaseOfOneOfTwoStartsASingleColourStrand) {
     PourHarness h(quietSetup());

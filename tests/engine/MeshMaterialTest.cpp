@@ -1,11 +1,16 @@
 #include <functional>
+#include <memory>
+#include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "engine/Material.h"
 #include "engine/Mesh.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Node.h"
 #include "engine/RgbaImage.h"
+#include "engine/Scene.h"
 
 using engine::Mesh;
 using engine::MeshTopology;
@@ -114,4 +119,66 @@ TEST(RgbaPicture, FlipMirrorsRowsForEvenAndOddHeights) {
                 EXPECT_EQ(img.pixel(x, y)[0], uint8_t((h - 1 - y) * 10 + x)) << h;
     }
     EXPECT_TRUE(engine::RgbaImage().empty());
+}
+
+TEST(MaterialData, EveryWriteGivesANewVersionThatNoOtherMaterialHas) {
+    engine::Material a("cream");
+    engine::Material b("cream");
+    EXPECT_NE(a.version(), b.version());
+    std::set<uint64_t> seen{a.version(), b.version()};
+    const auto changed = [&](const engine::Material& m) { return seen.insert(m.version()).second; };
+    a.setColor("_Color1", engine::Color::white()); // even the same value again counts as a write
+    EXPECT_TRUE(changed(a));
+    a.setFloat("_Glossiness", 0.5f);
+    EXPECT_TRUE(changed(a));
+    a.setTexture("_MainTex", nullptr);
+    EXPECT_TRUE(changed(a));
+    const engine::Material copy = a;
+    EXPECT_TRUE(changed(copy)) << "a copy is a material of its own";
+    b = a;
+    EXPECT_TRUE(changed(b));
+    const uint64_t still = a.version();
+    (void)a.getColor("_Color1");
+    (void)a.getFloat("_Glossiness");
+    EXPECT_EQ(a.version(), still) << "reading changes nothing";
+}
+
+// Clones share their template's material; a write through ownMaterial() repaints only the renderer that
+// wrote, whether a clone, the template or a sibling that shared the material from its builder.
+TEST(MaterialData, OwnMaterialRepaintsOnlyItsRenderer) {
+    engine::Scene scene;
+    engine::Node& tpl = scene.createTemplate("sprinkle");
+    auto shared = std::make_shared<engine::Material>("standard");
+    shared->setColor(engine::Color(1.f, 1.f, 1.f, 1.f));
+    tpl.addComponent<engine::MeshRenderer>().material = shared;
+    engine::Node& a = scene.instantiate(tpl);
+    engine::Node& b = scene.instantiate(tpl);
+    auto* ra = a.getComponent<engine::MeshRenderer>();
+    auto* rb = b.getComponent<engine::MeshRenderer>();
+    auto* rt = tpl.getComponent<engine::MeshRenderer>();
+    ASSERT_EQ(ra->material, shared);
+
+    const engine::Color red(1.f, 0.f, 0.f, 1.f), blue(0.f, 0.f, 1.f, 1.f);
+    ra->ownMaterial().setColor(red);
+    EXPECT_EQ(ra->material->color(), red);
+    EXPECT_EQ(rt->material->color(), engine::Color::white()) << "the template keeps its colour";
+    EXPECT_EQ(rb->material->color(), engine::Color::white()) << "the other clone keeps its colour";
+    EXPECT_EQ(rb->material, shared);
+
+    // A material the renderer alone holds is written in place, again and again.
+    const engine::Material* own = ra->material.get();
+    ra->ownMaterial().setColor(blue);
+    EXPECT_EQ(ra->material.get(), own);
+    EXPECT_EQ(ra->material->color(), blue);
+
+    // The template writes to a copy too while the builder's handle and a clone still share its one.
+    rt->ownMaterial().setColor(blue);
+    EXPECT_EQ(shared->color(), engine::Color::white());
+    EXPECT_EQ(rb->material->color(), engine::Color::white());
+
+    // With no material, a new one.
+    engine::MeshRenderer& bare = scene.createNode("bare").addComponent<engine::MeshRenderer>();
+    bare.ownMaterial().setColor(red);
+    ASSERT_TRUE(bare.material);
+    EXPECT_EQ(bare.material->color(), red);
 }

@@ -144,14 +144,24 @@ TEST_F(Gallery, AGapEndsTheListAndTheNextPhotoFillsIt) {
 TEST_F(Gallery, AFullGallerySavesNothingMoreAndTheLevelGoesOn) {
     for (int n = 0; n < SaveKeys::galleryCapacity; ++n)
         store->save(SaveKeys::galleryTag(n, SaveKeys::creamID), 0);
-    const size_t keys = store->keys().size();
+    store->save(SaveKeys::cohort, SaveKeys::cohort_0); // straight to the match panel
+    config.levels.levelData[0].flavorTargets = {10, 0, 0};
     load();
     EXPECT_EQ(gm().gallery().count(), 999);
+    gm().startPouring(1);
+    gm().curTargets = {10, 0, 0};
+    frame(0.005f);
+    completeLevel();
+    play(1.2);
+    const size_t keys = store->keys().size();
     engine::LogCapture log;
-    gm().TakeScreenShot(0);
+    gm().showRewardedAd("decoration"); // the decorated ice cream would be photographed
+    play(9.0);
     store->flush();
     EXPECT_EQ(log.count("entries are taken"), 1);
-    EXPECT_EQ(store->keys().size(), keys) << "nothing of a gallery entry is saved";
+    EXPECT_EQ(store->loadInt(SaveKeys::level), 2) << "the level ends as always";
+    EXPECT_EQ(store->loadDouble(SaveKeys::money), 600.0);
+    EXPECT_EQ(store->keys().size(), keys + 2) << "money and level only; nothing of a gallery entry";
 }
 
 TEST_F(Gallery, ConfiguredAndGeneratedEntriesSaveTheirExactKeys) {
@@ -171,6 +181,8 @@ TEST_F(Gallery, ConfiguredAndGeneratedEntriesSaveTheirExactKeys) {
     scene.requestReload();
     frames(2);
     ASSERT_TRUE(gm().proceduralLvl);
+    for (const auto& cone : gm().cones)
+        cone->setActive(false); // no cone shown at the photo: the level's cone is saved all the same
     gm().TakeScreenShot(5);
     store->flush();
     EXPECT_EQ(entryKeys(1),

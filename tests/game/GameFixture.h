@@ -172,6 +172,7 @@ protected:
     game::config::GameConfig config = game::config::GameConfig::load(configDir());
     game::config::StringTable strings = game::config::StringTable::load(configDir() / "strings.json");
     WorldOptions options;
+    bool chinese = false; ///< load() starts the Chinese coordinator too
     GameHandles h;
     int renders = 0;
     bool photoEmpty = false; ///< the read-back gives no pixels
@@ -235,7 +236,7 @@ protected:
 
     /// The services, the haptics switch, then the game scene through its factory, and one frame (start).
     void load() {
-        build(false);
+        build(false, chinese);
         scene.createNode("haptics").addComponent<platform::iOSHapticController>();
         scene.setSceneFactory([this](engine::Scene& s) { buildGame(s); });
         scene.load();

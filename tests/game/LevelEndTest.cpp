@@ -253,6 +253,18 @@ TEST_F(LevelEnd, AFailedSaveInTheFinishStillEndsTheLevel) {
     EXPECT_GE(log.count("cannot save the next level"), 1);
 }
 
+TEST_F(LevelEnd, WithoutCustomersTheLevelStillEnds) {
+    toMatchPanel();
+    while (gm().customers->childCount() > 0)
+        gm().customers->child(0).setParent(nullptr);
+    engine::LogCapture log;
+    gm().goToNxtLvl();
+    play(5.0);
+    EXPECT_EQ(log.count("no customer figures"), 1);
+    EXPECT_EQ(store->loadDouble(SaveKeys::money), 160.0);
+    EXPECT_EQ(scene.loadCount(), loadsBefore + 1);
+}
+
 class Commands : public GameFixture {};
 
 TEST_F(Commands, HapticsToggleTwiceComesBack) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
+#include "engine/Texture.h"
 
 using namespace rendertest;
 using engine::Color;
@@ -40,6 +41,20 @@ protected:
         return r->readScreen();
     }
 };
+
+/// A small picture of one colour.
+engine::RgbaImage solid(uint8_t red, uint8_t green, uint8_t blue) {
+    engine::RgbaImage image(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            uint8_t* p = image.pixel(x, y);
+            p[0] = red;
+            p[1] = green;
+            p[2] = blue;
+            p[3] = 255;
+        }
+    return image;
+}
 
 bool same(const engine::RgbaImage& a, const engine::RgbaImage& b) {
     return a.width() == b.width() && a.height() == b.height() && a.bytes() == b.bytes();
@@ -94,5 +109,39 @@ TEST_F(CachedLayersTest, CachedBackdropLooksTheSameKeepsDepthAndRedrawsOnlyWhenI
     const engine::RgbaImage gone = frame(shop.scene);
     EXPECT_TRUE(near(gone.pixel(2, 2), 0, 0, 0)) << px(gone.pixel(2, 2));
     EXPECT_EQ(r->cachedLayerDraws(), before + 3);
+    EXPECT_EQ(glErrors(), GLenum(GL_NO_ERROR));
+}
+
+// Writes into a still node's material, its picture's pixels and the recolouring of a clone all show in
+// the cached backdrop by themselves: the renderer is never told.
+TEST_F(CachedLayersTest, ThePictureFollowsMaterialWritesTexturesAndRecolouredClones) {
+    Shop shop;
+    r->setCachedLayers(1u << kStill);
+    engine::Material& wall = *shop.wall->getComponent<engine::MeshRenderer>()->material;
+    wall.setColor(Color(1, 1, 1));
+    frame(shop.scene);
+    const uint64_t before = r->cachedLayerDraws();
+
+    // A picture written into the material in place, then new pixels in that picture.
+    auto picture = std::make_shared<engine::Texture>(solid(0, 255, 0));
+    wall.setTexture("_MainTex", picture);
+    const engine::RgbaImage textured = frame(shop.scene);
+    EXPECT_TRUE(near(textured.pixel(2, 2), 0, 255, 0)) << px(textured.pixel(2, 2));
+    picture->setImage(solid(0, 0, 255));
+    const engine::RgbaImage repainted = frame(shop.scene);
+    EXPECT_TRUE(near(repainted.pixel(2, 2), 0, 0, 255)) << px(repainted.pixel(2, 2));
+    EXPECT_EQ(r->cachedLayerDraws(), before + 2);
+
+    // A clone of the pane, recoloured through its own material, next to the template.
+    const glm::ivec2 size = r->screenSize();
+    const int cx = size.x / 2, cy = size.y / 2;
+    engine::Node& clone = shop.scene.instantiate(*shop.pane);
+    clone.setLocalPosition({-3.f, -3.f, -2.f});
+    clone.getComponent<engine::MeshRenderer>()->ownMaterial().setColor(Color(1, 1, 0));
+    const engine::RgbaImage cloned = frame(shop.scene);
+    EXPECT_EQ(r->cachedLayerDraws(), before + 3);
+    EXPECT_TRUE(near(cloned.pixel(cx + 1, cy + 1), 0, 0, 255)) << "the template stays blue";
+    const int yx = cx - size.x * 3 / 10, yy = cy + size.y * 3 / 10; // inside the clone, lower left
+    EXPECT_TRUE(near(cloned.pixel(yx, yy), 255, 255, 0)) << px(cloned.pixel(yx, yy));
     EXPECT_EQ(glErrors(), GLenum(GL_NO_ERROR));
 }

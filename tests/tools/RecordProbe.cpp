@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
         image.color = engine::Color(float(i % 60) / 60.f, 0.5f, 1.f - float(i % 60) / 60.f);
         scene.step(float(dt));
         renderer.renderFrame(scene);
-        recorder.capture(renderer.screenSize(), dt);
+        recorder.capture(renderer.drawableSize(), dt);
         renderer.present();
         if (i == 30) {
             std::printf("recording\n");

@@ -41,14 +41,16 @@ MeshBuilder& MeshBuilder::add(const engine::Mesh& mesh, const glm::mat4& transfo
     return *this;
 }
 
-std::shared_ptr<engine::Mesh> MeshBuilder::build(std::string name) const {
+std::shared_ptr<engine::Mesh> MeshBuilder::build(std::string name) {
     auto mesh = std::make_shared<engine::Mesh>();
-    mesh->setVertices(_vertices);
-    mesh->setNormals(_normals);
-    mesh->setUVs(0, _uvs);
+    mesh->vertexStorage() = std::move(_vertices);
     mesh->setColors(_colors);
-    mesh->setIndices(_quads, engine::MeshTopology::Quads);
+    mesh->normalStorage() = std::move(_normals);
+    mesh->uv0Storage() = std::move(_uvs);
+    mesh->indexStorage(0, engine::MeshTopology::Quads) = std::move(_quads);
+    mesh->markChanged();
     mesh->name = std::move(name);
+    *this = MeshBuilder();
     return mesh;
 }
 

@@ -24,8 +24,8 @@ public:
     /// Appends `mesh` moved by `transform`, its vertex colours (white when it has none) times `tint`.
     MeshBuilder& add(const engine::Mesh& mesh, const glm::mat4& transform = glm::mat4(1.f),
                      glm::vec4 tint = glm::vec4(1.f));
-    /// The merged mesh (a new one on every call), named `name`.
-    std::shared_ptr<engine::Mesh> build(std::string name = {}) const;
+    /// The merged mesh, named `name`; the builder hands its lists over and is empty afterwards.
+    std::shared_ptr<engine::Mesh> build(std::string name = {});
     /// Vertices appended so far.
     size_t vertexCount() const { return _vertices.size(); }
 

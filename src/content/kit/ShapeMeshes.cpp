@@ -256,15 +256,19 @@ std::shared_ptr<Mesh> ShapeMeshes::revolve(int around, int rows,
     std::vector<Vec3> p(size_t((rows + 1) * stride));
     std::vector<glm::vec4> colors(p.size());
     std::vector<Vec2> uvs(p.size());
+    std::vector<float> cosines(static_cast<size_t>(stride)), sines(static_cast<size_t>(stride));
+    for (int s = 0; s <= around; ++s) {
+        cosines[size_t(s)] = std::cos(arc * float(s) / float(around));
+        sines[size_t(s)] = std::sin(arc * float(s) / float(around));
+    }
     for (int i = 0; i <= rows; ++i) {
         const float v = float(i) / float(rows);
         for (int s = 0; s <= around; ++s) {
             const float u = float(s) / float(around);
-            const float a = arc * u;
             const float y = yAt(u, v);
             const float r = std::max(radius(y) - press(u, v), 0.f);
             const size_t k = size_t(i * stride + s);
-            p[k] = Vec3(r * std::cos(a), y, r * std::sin(a));
+            p[k] = Vec3(r * cosines[size_t(s)], y, r * sines[size_t(s)]);
             colors[k] = color(u, v);
             uvs[k] = Vec2(u, v);
         }
@@ -278,8 +282,7 @@ std::shared_ptr<Mesh> ShapeMeshes::revolve(int around, int rows,
             const Vec3 du = p[size_t(i * stride + sr)] - p[size_t(i * stride + sl)];
             const Vec3 dv = p[size_t(iu * stride + s)] - p[size_t(id * stride + s)];
             Vec3 n = glm::cross(du, dv);
-            const float a = arc * float(s) / float(around);
-            const Vec3 outward(std::cos(a), 0.2f, std::sin(a));
+            const Vec3 outward(cosines[size_t(s)], 0.2f, sines[size_t(s)]);
             if (glm::dot(n, outward) < 0.f)
                 n = -n;
             normals[size_t(i * stride + s)] =

@@ -24,38 +24,29 @@ const engine::Color kGold = hex("#F2C14E");
 const std::vector<engine::Color> kRainbow = {hex("#FF6F91"), hex("#FFC75F"), hex("#7BD389"),
                                              hex("#5FB8FF"), hex("#B388FF"), hex("#FFFFFF")};
 
-Design waffle(std::string name, engine::Color batter, int cells) {
+/// A plain cone of a body shape, its rim in the batter's colour.
+Design plain(std::string name, Body body, int cells, engine::Color batter, Rim rim, float gloss) {
     Design d;
     d.name = std::move(name);
-    d.body = Body::Waffle;
+    d.body = body;
     d.cells = cells;
     d.bodyColor = batter;
     d.rimColor = batter;
+    d.rim = rim;
+    d.gloss = gloss;
     return d;
+}
+
+Design waffle(std::string name, engine::Color batter, int cells) {
+    return plain(std::move(name), Body::Waffle, cells, batter, Rim::Rolled, 0.2f);
 }
 
 Design cake(std::string name, engine::Color batter) {
-    Design d;
-    d.name = std::move(name);
-    d.body = Body::Cake;
-    d.cells = 14;
-    d.bodyColor = batter;
-    d.rimColor = batter;
-    d.rim = Rim::Band;
-    d.gloss = 0.25f;
-    return d;
+    return plain(std::move(name), Body::Cake, 14, batter, Rim::Band, 0.25f);
 }
 
 Design sugar(std::string name, engine::Color batter) {
-    Design d;
-    d.name = std::move(name);
-    d.body = Body::Sugar;
-    d.cells = 18;
-    d.bodyColor = batter;
-    d.rimColor = batter;
-    d.rim = Rim::Thin;
-    d.gloss = 0.35f;
-    return d;
+    return plain(std::move(name), Body::Sugar, 18, batter, Rim::Thin, 0.35f);
 }
 
 Design dipped(Design d, Coat coat, engine::Color dip, Topping topping, std::vector<engine::Color> colors) {
@@ -177,8 +168,8 @@ std::vector<Design> makeAll() {
         d.name = "Diamond Cone";
         d.body = Body::Faceted;
         d.cells = 12;
-        d.bodyColor = hex("#E4F1FF");
-        d.rimColor = hex("#CFE4FF");
+        d.bodyColor = hex("#D2EAFF");
+        d.rimColor = hex("#B6DAFF");
         d.rim = Rim::Thin;
         d.gloss = 0.95f;
         d.topping = Topping::Glitter;

@@ -312,20 +312,25 @@ std::shared_ptr<Mesh> ConeShapes::coat(const Design& d) const {
                 drops.push_back({kTau * (float(i) + rnd.range(0.1f, 0.9f)) / float(count),
                                  rnd.range(0.1f, 0.2f),
                                  longDrips ? rnd.range(0.18f, 0.7f) : rnd.range(0.05f, 0.2f)});
-            const auto dripAt = [drops](float a) {
-                float drop = 0.f;
+            // The drop below the edge in each column of the coat's grid, worked out once.
+            constexpr int kColumns = 180;
+            std::vector<float> dropOf(kColumns + 1, 0.f);
+            for (int c = 0; c <= kColumns; ++c) {
+                const float a = kTau * float(c) / float(kColumns);
                 for (const Drop& dr : drops) {
                     float da = std::abs(a - dr.angle);
                     da = std::min(da, kTau - da);
                     const float k = 1.f - (da / dr.width) * (da / dr.width);
                     if (k > 0.f)
-                        drop = std::max(drop, dr.length * std::sqrt(k));
+                        dropOf[size_t(c)] = std::max(dropOf[size_t(c)], dr.length * std::sqrt(k));
                 }
-                return drop;
+            }
+            const auto dripAt = [dropOf](float a) {
+                return dropOf[size_t(std::lround(a / kTau * float(kColumns))) % dropOf.size()];
             };
             const float edge = dipBottom(d), top = _frame.bodyTop() + 0.03f;
             return ShapeMeshes::revolve(
-                180, 14,
+                kColumns, 14,
                 [=](float u, float v) {
                     const float low = edge - dripAt(kTau * u);
                     return low + (top - low) * std::pow(v, 1.6f);

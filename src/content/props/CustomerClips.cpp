@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 
@@ -209,7 +211,13 @@ std::shared_ptr<AnimationClip> reaction(const CustomerClips::Rig& rig, const Pos
     clip->track(wow ? "wowBubble" : "bubble", Property::Scale,
                 {{happyFrom, Vec3(0.2f), Ease::OutBack}, {happyFrom + 0.3f, Vec3(1.f), Ease::Linear}});
 
-    clip->event(grabAt, "pickup", std::move(onPickup));
+    clip->event(grabAt, "pickup", [call = std::move(onPickup)](engine::Node& customer) {
+        if (call)
+            call(customer);
+        else
+            engine::Log::warning("customer '" + customer.name() +
+                                 "' took the cone, but nothing listens for it");
+    });
     return clip;
 }
 

@@ -355,6 +355,8 @@ const std::vector<Look>& looks() {
 Node& bubble(engine::Scene& s, Node& root, const std::string& name, const Color& rim,
              const std::vector<std::shared_ptr<engine::Sprite>>& emojis, presentation::randomEmoji*& emoji) {
     Node& b = s.createNode(name, &root);
+    // Off from the start, so its emoji is drawn when it first shows, with its pictures in place.
+    b.setActive(false);
     b.setLocalPosition({-0.55f, 3.05f, -0.5f});
     const Mat white = SceneKit::material("standard", Color::white(), 0.25f);
     SceneKit::meshNode(s, "cloud", &b, ball(), white).setLocalScale({0.8f, 0.72f, 0.2f});
@@ -381,7 +383,6 @@ Node& bubble(engine::Scene& s, Node& root, const std::string& name, const Color&
     emoji = &pic.addComponent<presentation::randomEmoji>();
     emoji->emojis = emojis;
     pic.addComponent<WorldImage>();
-    b.setActive(false);
     return b;
 }
 
@@ -402,6 +403,8 @@ CustomerFigures::Handles CustomerFigures::build(engine::Scene& s, const Settings
     for (const Look& look : looks()) {
         Figure f;
         f.root = &s.createNode(std::string("customer_") + look.name, h.customers);
+        // Off while it is put together: randomCustomer shows it, and its components start then.
+        f.root->setActive(false);
         f.root->setLocalPosition(settings.entry);
         FigureKit k(s, *f.root);
         std::vector<Mat> skins;
@@ -448,7 +451,6 @@ CustomerFigures::Handles CustomerFigures::build(engine::Scene& s, const Settings
         f.animator = &f.root->addComponent<engine::anim::Animator>();
         f.animator->controller = controller;
         SceneKit::setLayerDeep(*f.root, settings.layer);
-        f.root->setActive(false);
         h.figures.push_back(f);
     }
     return h;

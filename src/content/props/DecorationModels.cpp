@@ -141,7 +141,8 @@ DecorationModels::Handles DecorationModels::build(engine::Scene& s, const Settin
     Handles h;
     const auto& names = game::config::DecorationNames::all();
     for (size_t i = 0; i < names.size() && i < std::size(makers); ++i) {
-        Node& root = s.createTemplate("decoration_" + std::string(names[i]));
+        // Named by its decoration name: the controller finds an ice cream type's decoration by it.
+        Node& root = s.createTemplate(std::string(names[i]));
         // The fit comes first, so the root stands on the cream before the drops take their heights.
         root.addComponent<DecorationFit>();
         root.addComponent<presentation::decoration>().speed = settings.speed;

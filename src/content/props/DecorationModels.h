@@ -17,7 +17,8 @@ struct iceCreamData;
 namespace content {
 
 /// The eight decorations of the game (game::config::DecorationNames, in that order): cherry, wafer,
-/// sprinkles, chocolateStick, strawberryHalf, mintLeaf, cookie, starCandy. Each is a template whose root
+/// sprinkles, chocolateStick, strawberryHalf, mintLeaf, cookie, starCandy. Each is a template named by
+/// its decoration name (the controller finds an ice cream type's decorations by that name) whose root
 /// carries a `presentation::decoration` (the pieces drop in one after another) and a DecorationFit (the
 /// decoration seats itself on the cream below when its clone wakes); its children are the pieces,
 /// inactive, placed where they land on top of a soft serve. The same templates serve every ice cream

@@ -27,8 +27,10 @@ std::vector<engine::Vec3> IdealSwirl::points(float fromDegrees, float toDegrees,
     std::vector<engine::Vec3> out;
     const int steps = std::max(1, int(std::ceil((toDegrees - fromDegrees) / stepDegrees - 1e-4f)));
     out.reserve(size_t(steps) + 1);
-    for (int i = 0; i <= steps; ++i)
+    for (int i = 0; i < steps; ++i)
         out.push_back(at(fromDegrees + (toDegrees - fromDegrees) * float(i) / float(steps)));
+    // The very end, not a sum that rounds near it: the next stretch starts from the same point.
+    out.push_back(at(toDegrees));
     return out;
 }
 

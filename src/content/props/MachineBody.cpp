@@ -69,7 +69,7 @@ MachineBody::Handles MachineBody::build(engine::Scene& s, const DispenserRig::Ha
         if (auto* mr = tap.handle->getComponent<engine::MeshRenderer>()) {
             mr->castShadows = false;
             if (mr->material)
-                mr->material->setFloat("_Glossiness", 0.75f);
+                mr->ownMaterial().setFloat("_Glossiness", 0.75f);
         }
         SceneKit::meshNode(
             s, "tapMount", tap.pivot,

@@ -28,10 +28,10 @@ ConeLineup::Settings ServingLayout::coneSettings() {
     return s;
 }
 
-void ServingLayout::frameIceCream(engine::Camera& camera, Vec3 spot) {
-    // The picture spans the cone's tip to a decoration above the tallest stack; the camera looks down a
-    // little so the swirl's top shows.
-    const float low = counterTop + 0.2f, high = tallestStack + 0.9f;
+void ServingLayout::frameIceCream(engine::Camera& camera, Vec3 spot, bool decorated) {
+    // The picture spans the cone's tip to the top of the tallest stack, or a decoration above it; the
+    // camera looks down a little so the swirl's top shows.
+    const float low = counterTop + 0.2f, high = tallestStack + (decorated ? 0.9f : 0.25f);
     const Vec3 aim = spot + Vec3(0.f, 0.5f * (low + high), 0.f);
     camera.fieldOfView = 30.f;
     camera.nearClipPlane = 1.f;
@@ -61,18 +61,18 @@ ServingLayout::Handles ServingLayout::build(engine::Scene& s) {
                                    SceneKit::material("standard", Color(0.62f, 0.86f, 0.84f, 1.f), 0.8f),
                                    Vec3(0.f), true);
 
-    const auto camera = [&](const char* name, Vec3 spot, uint32_t mask, Color background) {
+    const auto camera = [&](const char* name, Vec3 spot, bool decorated, uint32_t mask, Color background) {
         engine::Node& n = s.createNode(name);
         auto& cam = n.addComponent<engine::Camera>();
         cam.cullingMask = mask;
         cam.backgroundColor = background;
         // Off, so the frame never draws it to the screen; render() still takes its pictures.
         cam.setEnabled(false);
-        frameIceCream(cam, spot);
+        frameIceCream(cam, spot, decorated);
         return &cam;
     };
-    h.targetCam = camera("targetCam", targetSpot, targetMask(), Color(1.f, 0.95f, 0.88f, 1.f));
-    h.galleryCam = camera("galleryCam", servingSpot, galleryMask(), Color(1.f, 0.88f, 0.88f, 1.f));
+    h.targetCam = camera("targetCam", targetSpot, false, targetMask(), Color(1.f, 0.95f, 0.88f, 1.f));
+    h.galleryCam = camera("galleryCam", servingSpot, true, galleryMask(), Color(1.f, 0.88f, 0.88f, 1.f));
     return h;
 }
 

@@ -62,8 +62,9 @@ public:
     /// controller gives them.
     static Handles build(engine::Scene& scene);
     /// Places `camera`'s node to frame an ice cream on its cone at `spot` in a square picture: the whole
-    /// cone, the tallest stack and a decoration on top, seen from a little above the front.
-    static void frameIceCream(engine::Camera& camera, engine::Vec3 spot);
+    /// cone and the tallest stack (with room for a decoration on top when `decorated`), seen from a
+    /// little above the front.
+    static void frameIceCream(engine::Camera& camera, engine::Vec3 spot, bool decorated);
 };
 
 } // namespace content

@@ -62,13 +62,20 @@ Mat halo(const char* color) {
 }
 
 std::shared_ptr<engine::Mesh> quad(float w, float h) {
-    return MeshShapes::gradientQuad({w, h}, glm::vec4(1.f), glm::vec4(1.f), 1);
+    return MeshBank::get("shop.quad" + std::to_string(w) + "x" + std::to_string(h), [=] {
+        return MeshShapes::gradientQuad({w, h}, glm::vec4(1.f), glm::vec4(1.f), 1);
+    });
 }
 
-Mat pictureOf(const PixelPainter& p, float gloss = 0.1f) {
+Mat pictureOf(const std::shared_ptr<engine::Texture>& picture, float gloss = 0.1f) {
     auto m = SceneKit::material("standard", Color::white(), gloss);
-    m->setTexture("_MainTex", std::make_shared<engine::Texture>(p.image()));
+    m->setTexture("_MainTex", picture);
     return m;
+}
+
+/// A picture painted once per run: the painting is the slow part of the upgrades.
+std::shared_ptr<engine::Texture> painted(const PixelPainter& p) {
+    return std::make_shared<engine::Texture>(p.image());
 }
 
 /// The poster: a soft serve on a waffle cone with sparkles, on pink.
@@ -199,36 +206,49 @@ void plants(Kit& k, Node& root) {
     k.piece(right, "cactus", cactus, green, {0.f, -0.35f, 0.f});
 }
 
+/// A picture `w` x `h` in a frame of bars `bar` wide, hung on the wall at `at`.
+void framedPicture(Kit& k, Node& root, const std::string& name, Vec2 size, float bar, const char* wood,
+                   Vec3 at, const std::shared_ptr<engine::Texture>& art, float gloss) {
+    const auto mesh = MeshBank::get("shop.frame" + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                        ":" + std::to_string(bar),
+                                    [=] {
+                                        MeshBuilder mb;
+                                        frame(mb, size.x, size.y, bar, bar * 0.85f, v4("#FFFFFF"));
+                                        return mb.build();
+                                    });
+    Node& f = k.piece(root, name + "Frame", mesh, paint(wood, 0.35f), at);
+    k.piece(f, name + "Picture", quad(size.x, size.y), pictureOf(art, gloss), {0.f, 0.f, -0.02f});
+}
+
 void poster(Kit& k, Node& root) {
-    MeshBuilder mb;
-    frame(mb, 1.7f, 2.15f, 0.12f, 0.1f, v4("#FFFFFF"));
-    Node& f = k.piece(root, "posterFrame", mb.build(), paint("#E8B26A", 0.4f), {-3.45f, 5.1f, 8.65f});
-    k.piece(f, "posterArt", quad(1.7f, 2.15f), pictureOf(posterArt()), {0.f, 0.f, -0.02f});
+    static const auto art = painted(posterArt());
+    framedPicture(k, root, "poster", {1.7f, 2.15f}, 0.12f, "#E8B26A", {-3.45f, 5.1f, 8.65f}, art, 0.1f);
 }
 
 void bunting(Kit& k, Node& root) {
-    const char* colors[] = {"#FF8FAB", "#FFD27A", "#8FD6FF", "#A6E39A", "#C9A7FF"};
-    std::vector<Vec3> cord;
-    const auto sag = [](float x) { return 5.35f - 0.5f * (1.f - (x / 3.4f) * (x / 3.4f)); };
-    for (int i = 0; i <= 40; ++i) {
-        const float x = -3.4f + 6.8f * float(i) / 40.f;
-        cord.emplace_back(x, sag(x), -1.f);
-    }
-    MeshBuilder mb;
-    mb.add(*ShapeMeshes::tube(cord, {0.025f}, 6, v4("#FFFFFF")));
-    const auto flag = ShapeMeshes::prism({{-0.2f, 0.f}, {0.f, -0.42f}, {0.2f, 0.f}}, 0.03f);
-    for (int i = 0; i < 13; ++i) {
-        const float x = -3.1f + 6.2f * float(i) / 12.f;
-        mb.add(*flag, MeshBuilder::place({x, sag(x) - 0.02f, -1.f}), v4(colors[i % 5]));
-    }
-    k.piece(root, "bunting", mb.build(), paint("#FFFFFF", 0.2f), Vec3(0.f));
+    const auto mesh = MeshBank::get("shop.bunting", [] {
+        const char* colors[] = {"#FF8FAB", "#FFD27A", "#8FD6FF", "#A6E39A", "#C9A7FF"};
+        std::vector<Vec3> cord;
+        const auto sag = [](float x) { return 5.35f - 0.5f * (1.f - (x / 3.4f) * (x / 3.4f)); };
+        for (int i = 0; i <= 40; ++i) {
+            const float x = -3.4f + 6.8f * float(i) / 40.f;
+            cord.emplace_back(x, sag(x), -1.f);
+        }
+        MeshBuilder mb;
+        mb.add(*ShapeMeshes::tube(cord, {0.025f}, 6, v4("#FFFFFF")));
+        const auto flag = ShapeMeshes::prism({{-0.2f, 0.f}, {0.f, -0.42f}, {0.2f, 0.f}}, 0.03f);
+        for (int i = 0; i < 13; ++i) {
+            const float x = -3.1f + 6.2f * float(i) / 12.f;
+            mb.add(*flag, MeshBuilder::place({x, sag(x) - 0.02f, -1.f}), v4(colors[i % 5]));
+        }
+        return mb.build();
+    });
+    k.piece(root, "bunting", mesh, paint("#FFFFFF", 0.2f), Vec3(0.f));
 }
 
 void chalkMenu(Kit& k, Node& root) {
-    MeshBuilder mb;
-    frame(mb, 1.75f, 2.3f, 0.14f, 0.12f, v4("#FFFFFF"));
-    Node& f = k.piece(root, "menuFrame", mb.build(), paint("#B07A4A", 0.3f), {3.45f, 4.95f, 8.65f});
-    k.piece(f, "menuBoard", quad(1.75f, 2.3f), pictureOf(chalkArt(), 0.05f), {0.f, 0.f, -0.02f});
+    static const auto art = painted(chalkArt());
+    framedPicture(k, root, "menu", {1.75f, 2.3f}, 0.14f, "#B07A4A", {3.45f, 4.95f, 8.65f}, art, 0.05f);
 }
 
 void lamps(Kit& k, Node& root) {
@@ -239,33 +259,38 @@ void lamps(Kit& k, Node& root) {
     for (float side : {-1.f, 1.f}) {
         const Vec3 at(side * 3.3f, 6.45f, 4.f);
         Node& lamp = k.piece(root, "lamp", shade, paint(side < 0 ? "#7FD1C8" : "#FF9C8A", 0.5f), at);
-        k.piece(lamp, "cord", ShapeMeshes::cylinder(0.025f, 4.f, 8), paint("#5B4A44", 0.2f),
-                {0.f, 0.05f, 0.f});
-        k.piece(lamp, "bulb", MeshShapes::sphere(0.2f, 16, 8), glow("#FFF1B8"), {0.f, -0.4f, 0.f});
+        k.piece(lamp, "cord",
+                MeshBank::get("shop.lampCord", [] { return ShapeMeshes::cylinder(0.025f, 4.f, 8); }),
+                paint("#5B4A44", 0.2f), {0.f, 0.05f, 0.f});
+        k.piece(lamp, "bulb", MeshBank::get("shop.lampBulb", [] { return MeshShapes::sphere(0.2f, 16, 8); }),
+                glow("#FFF1B8"), {0.f, -0.4f, 0.f});
         Node& h = k.piece(lamp, "glow", quad(1.8f, 1.8f), halo("#FFE7A0"), {0.f, -0.5f, -0.3f});
         h.setLocalScale(Vec3(1.f));
     }
 }
 
 void cashRegister(Kit& k, Node& root) {
-    MeshBuilder mb;
-    mb.add(*ShapeMeshes::roundedBox({1.15f, 0.55f, 0.8f}, 0.1f, 3, v4("#7FD1C8")),
-           MeshBuilder::place({0.f, 0.28f, 0.f}));
-    mb.add(*ShapeMeshes::roundedBox({1.f, 0.34f, 0.55f}, 0.08f, 3, v4("#6CC2B8")),
-           MeshBuilder::place({0.f, 0.66f, 0.08f}, engine::vec::angleAxis(-25.f, {1.f, 0.f, 0.f})));
-    const char* keys[] = {"#FFFFFF", "#FFD27A", "#FF8FAB", "#FFFFFF", "#FFFFFF", "#8FD6FF"};
-    for (int i = 0; i < 6; ++i)
-        mb.add(*ShapeMeshes::roundedBox({0.16f, 0.06f, 0.12f}, 0.03f, 1, v4(keys[i])),
-               MeshBuilder::place({-0.28f + 0.28f * float(i % 3), 0.83f + 0.06f * float(i / 3),
-                                   -0.1f + 0.12f * float(i / 3)},
-                                  engine::vec::angleAxis(-25.f, {1.f, 0.f, 0.f})));
-    mb.add(*ShapeMeshes::roundedBox({0.5f, 0.32f, 0.06f}, 0.04f, 2, v4("#3A4A48")),
-           MeshBuilder::place({0.f, 1.08f, 0.3f}, engine::vec::angleAxis(12.f, {1.f, 0.f, 0.f})));
-    mb.add(*ShapeMeshes::roundedBox({0.42f, 0.2f, 0.02f}, 0.02f, 1, v4("#9FFFC8")),
-           MeshBuilder::place({0.f, 1.09f, 0.26f}, engine::vec::angleAxis(12.f, {1.f, 0.f, 0.f})));
-    mb.add(*MeshShapes::box({0.7f, 0.08f, 0.02f}, v4("#F4FFFD")), MeshBuilder::place({0.f, 0.3f, -0.41f}));
-    k.piece(root, "register", mb.build(), paint("#FFFFFF", 0.55f), {2.45f, k.counterTop, -0.8f},
-            {0.f, -18.f, 0.f});
+    const auto mesh = MeshBank::get("shop.register", [] {
+        MeshBuilder mb;
+        mb.add(*ShapeMeshes::roundedBox({1.15f, 0.55f, 0.8f}, 0.1f, 3, v4("#7FD1C8")),
+               MeshBuilder::place({0.f, 0.28f, 0.f}));
+        mb.add(*ShapeMeshes::roundedBox({1.f, 0.34f, 0.55f}, 0.08f, 3, v4("#6CC2B8")),
+               MeshBuilder::place({0.f, 0.66f, 0.08f}, engine::vec::angleAxis(-25.f, {1.f, 0.f, 0.f})));
+        const char* keys[] = {"#FFFFFF", "#FFD27A", "#FF8FAB", "#FFFFFF", "#FFFFFF", "#8FD6FF"};
+        for (int i = 0; i < 6; ++i)
+            mb.add(*ShapeMeshes::roundedBox({0.16f, 0.06f, 0.12f}, 0.03f, 1, v4(keys[i])),
+                   MeshBuilder::place({-0.28f + 0.28f * float(i % 3), 0.83f + 0.06f * float(i / 3),
+                                       -0.1f + 0.12f * float(i / 3)},
+                                      engine::vec::angleAxis(-25.f, {1.f, 0.f, 0.f})));
+        mb.add(*ShapeMeshes::roundedBox({0.5f, 0.32f, 0.06f}, 0.04f, 2, v4("#3A4A48")),
+               MeshBuilder::place({0.f, 1.08f, 0.3f}, engine::vec::angleAxis(12.f, {1.f, 0.f, 0.f})));
+        mb.add(*ShapeMeshes::roundedBox({0.42f, 0.2f, 0.02f}, 0.02f, 1, v4("#9FFFC8")),
+               MeshBuilder::place({0.f, 1.09f, 0.26f}, engine::vec::angleAxis(12.f, {1.f, 0.f, 0.f})));
+        mb.add(*MeshShapes::box({0.7f, 0.08f, 0.02f}, v4("#F4FFFD")),
+               MeshBuilder::place({0.f, 0.3f, -0.41f}));
+        return mb.build();
+    });
+    k.piece(root, "register", mesh, paint("#FFFFFF", 0.55f), {2.45f, k.counterTop, -0.8f}, {0.f, -18.f, 0.f});
 }
 
 void balloons(Kit& k, Node& root) {
@@ -290,73 +315,96 @@ void balloons(Kit& k, Node& root) {
     });
     for (int i = 0; i < 5; ++i) {
         k.piece(root, "balloon", balloon, paint(colors[i], 0.85f), tops[i]);
-        std::vector<Vec3> string;
-        for (int j = 0; j <= 12; ++j) {
-            const float t = float(j) / 12.f;
-            const Vec3 a = tops[i] + Vec3(0.f, -0.6f, 0.f);
-            string.push_back(glm::mix(a, tie, t) + Vec3(0.08f * std::sin(t * 6.f + float(i)), 0.f, 0.f));
-        }
-        k.piece(root, "string", ShapeMeshes::tube(string, {0.012f}, 4), paint("#FFFFFF", 0.2f), Vec3(0.f));
+        const auto string =
+            MeshBank::get("shop.balloonString" + std::to_string(i) + ":" + std::to_string(k.counterTop), [&] {
+                std::vector<Vec3> path;
+                for (int j = 0; j <= 12; ++j) {
+                    const float t = float(j) / 12.f;
+                    const Vec3 a = tops[i] + Vec3(0.f, -0.6f, 0.f);
+                    path.push_back(glm::mix(a, tie, t) +
+                                   Vec3(0.08f * std::sin(t * 6.f + float(i)), 0.f, 0.f));
+                }
+                return ShapeMeshes::tube(path, {0.012f}, 4);
+            });
+        k.piece(root, "string", string, paint("#FFFFFF", 0.2f), Vec3(0.f));
     }
 }
 
 void neonSign(Kit& k, Node& root) {
     const Vec3 at(3.5f, 2.8f, 8.6f);
-    Node& board = k.piece(root, "neonBoard", ShapeMeshes::roundedBox({1.9f, 1.7f, 0.08f}, 0.12f, 3),
+    Node& board = k.piece(root, "neonBoard",
+                          MeshBank::get("shop.neonBoard",
+                                        [] {
+                                            return ShapeMeshes::roundedBox({1.9f, 1.7f, 0.08f}, 0.12f, 3);
+                                        }),
                           paint("#3B2A4A", 0.4f), at);
     board.setLocalScale(Vec3(0.82f));
     // A cone and its swirl in pink light, a heart in blue.
-    std::vector<Vec3> cone = {
-        {-0.42f, 0.15f, 0.f}, {0.f, -0.72f, 0.f}, {0.42f, 0.15f, 0.f}, {-0.42f, 0.15f, 0.f}};
-    std::vector<Vec3> swirl;
-    for (int i = 0; i <= 60; ++i) {
-        const float t = float(i) / 60.f;
-        const float a = kTau * 2.2f * t;
-        swirl.emplace_back(0.4f * (1.f - 0.75f * t) * std::cos(a), 0.22f + 0.55f * t + 0.08f * std::sin(a),
-                           0.f);
-    }
-    std::vector<Vec3> heart;
-    for (const Vec2& q : ShapeMeshes::heartOutline(0.42f, 32))
-        heart.emplace_back(q.x + 0.62f, q.y + 0.35f, 0.f);
-    heart.push_back(heart.front());
-    k.piece(board, "neonCone", ShapeMeshes::tube(cone, {0.045f}, 8), glow("#FF7DB8"), {0.f, 0.f, -0.08f});
-    k.piece(board, "neonSwirl", ShapeMeshes::tube(swirl, {0.045f}, 8), glow("#FFC2E0"),
-            {-0.05f, 0.f, -0.08f});
-    k.piece(board, "neonHeart", ShapeMeshes::tube(heart, {0.04f}, 8), glow("#7FF3FF"), {0.f, 0.f, -0.08f});
+    const auto cone = MeshBank::get("shop.neonCone", [] {
+        return ShapeMeshes::tube(
+            {{-0.42f, 0.15f, 0.f}, {0.f, -0.72f, 0.f}, {0.42f, 0.15f, 0.f}, {-0.42f, 0.15f, 0.f}}, {0.045f},
+            8);
+    });
+    const auto swirl = MeshBank::get("shop.neonSwirl", [] {
+        std::vector<Vec3> path;
+        for (int i = 0; i <= 60; ++i) {
+            const float t = float(i) / 60.f;
+            const float a = kTau * 2.2f * t;
+            path.emplace_back(0.4f * (1.f - 0.75f * t) * std::cos(a), 0.22f + 0.55f * t + 0.08f * std::sin(a),
+                              0.f);
+        }
+        return ShapeMeshes::tube(path, {0.045f}, 8);
+    });
+    const auto heart = MeshBank::get("shop.neonHeart", [] {
+        std::vector<Vec3> path;
+        for (const Vec2& q : ShapeMeshes::heartOutline(0.42f, 32))
+            path.emplace_back(q.x + 0.62f, q.y + 0.35f, 0.f);
+        path.push_back(path.front());
+        return ShapeMeshes::tube(path, {0.04f}, 8);
+    });
+    k.piece(board, "neonCone", cone, glow("#FF7DB8"), {0.f, 0.f, -0.08f});
+    k.piece(board, "neonSwirl", swirl, glow("#FFC2E0"), {-0.05f, 0.f, -0.08f});
+    k.piece(board, "neonHeart", heart, glow("#7FF3FF"), {0.f, 0.f, -0.08f});
     k.piece(board, "neonGlow", quad(2.6f, 2.4f), halo("#FF8FC8"), {0.f, 0.f, -0.12f});
 }
 
 void awning(Kit& k, Node& root) {
-    MeshBuilder mb;
-    const int stripes = 14;
-    const float width = 7.6f, w = width / float(stripes);
-    for (int i = 0; i < stripes; ++i) {
-        const float x = -width * 0.5f + w * (float(i) + 0.5f);
-        const glm::vec4 c = i % 2 ? v4("#FFFFFF") : v4("#FF7F96");
-        mb.add(*MeshShapes::box({w, 0.05f, 1.4f}, c),
-               MeshBuilder::place({x, 6.05f, -1.75f}, engine::vec::angleAxis(28.f, {1.f, 0.f, 0.f})));
-        std::vector<Vec2> scallop;
-        for (int j = 0; j <= 12; ++j) {
-            const float a = glm::pi<float>() * (1.f + float(j) / 12.f);
-            scallop.emplace_back(0.5f * w * std::cos(a), 0.3f * std::sin(a));
+    const auto mesh = MeshBank::get("shop.awning", [] {
+        MeshBuilder mb;
+        const int stripes = 14;
+        const float width = 7.6f, w = width / float(stripes);
+        for (int i = 0; i < stripes; ++i) {
+            const float x = -width * 0.5f + w * (float(i) + 0.5f);
+            const glm::vec4 c = i % 2 ? v4("#FFFFFF") : v4("#FF7F96");
+            mb.add(*MeshShapes::box({w, 0.05f, 1.4f}, c),
+                   MeshBuilder::place({x, 6.05f, -1.75f}, engine::vec::angleAxis(28.f, {1.f, 0.f, 0.f})));
+            std::vector<Vec2> scallop;
+            for (int j = 0; j <= 12; ++j) {
+                const float a = glm::pi<float>() * (1.f + float(j) / 12.f);
+                scallop.emplace_back(0.5f * w * std::cos(a), 0.3f * std::sin(a));
+            }
+            mb.add(*ShapeMeshes::prism(scallop, 0.05f, c), MeshBuilder::place({x, 5.72f, -2.4f}));
         }
-        mb.add(*ShapeMeshes::prism(scallop, 0.05f, c), MeshBuilder::place({x, 5.72f, -2.4f}));
-    }
-    mb.add(*ShapeMeshes::capsule(0.06f, width, 10, 3, v4("#FFFFFF")),
-           MeshBuilder::place({0.f, 5.72f, -2.42f}, engine::vec::angleAxis(90.f, {0.f, 0.f, 1.f})));
-    k.piece(root, "awning", mb.build(), paint("#FFFFFF", 0.25f), Vec3(0.f));
+        mb.add(*ShapeMeshes::capsule(0.06f, width, 10, 3, v4("#FFFFFF")),
+               MeshBuilder::place({0.f, 5.72f, -2.42f}, engine::vec::angleAxis(90.f, {0.f, 0.f, 1.f})));
+        return mb.build();
+    });
+    k.piece(root, "awning", mesh, paint("#FFFFFF", 0.25f), Vec3(0.f));
 }
 
 void fairyLights(Kit& k, Node& root) {
     const char* colors[] = {"#FFE28A", "#FF9FC0", "#9FE8FF", "#B8F5A0"};
-    std::vector<Vec3> wire;
     const auto wave = [](float x) { return -0.35f - 0.22f * std::abs(std::sin(x * 1.3f)); };
-    for (int i = 0; i <= 80; ++i) {
-        const float x = -4.8f + 9.6f * float(i) / 80.f;
-        wire.emplace_back(x, wave(x), 8.5f);
-    }
-    k.piece(root, "wire", ShapeMeshes::tube(wire, {0.015f}, 4), paint("#4A5A3A", 0.2f), Vec3(0.f));
-    const auto bulb = MeshShapes::sphere(0.09f, 10, 6);
+    const auto wire = MeshBank::get("shop.fairyWire", [&] {
+        std::vector<Vec3> path;
+        for (int i = 0; i <= 80; ++i) {
+            const float x = -4.8f + 9.6f * float(i) / 80.f;
+            path.emplace_back(x, wave(x), 8.5f);
+        }
+        return ShapeMeshes::tube(path, {0.015f}, 4);
+    });
+    k.piece(root, "wire", wire, paint("#4A5A3A", 0.2f), Vec3(0.f));
+    const auto bulb = MeshBank::get("shop.fairyBulb", [] { return MeshShapes::sphere(0.09f, 10, 6); });
     for (int i = 0; i < 22; ++i) {
         const float x = -4.6f + 9.2f * float(i) / 21.f;
         Node& b = k.piece(root, "bulb", bulb, glow(colors[i % 4]), {x, wave(x) - 0.1f, 8.48f});

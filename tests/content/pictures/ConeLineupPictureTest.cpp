@@ -50,7 +50,7 @@ TEST_F(ConePictures, TheThirtySixConesLookUnlikeEachOther) {
         cone.root->setPosition(cellCentre(id) + Vec3(0.f, 1.45f, 0.f));
         cone.root->setEulerAngles({-8.f, 0.f, 0.f});
     }
-    aim({0.f, 0.f, -150.f}, {0.f, 0.f, 0.f}, 12.6f);
+    aim({0.f, 0.f, -150.f}, {0.f, 0.f, 0.f}, 14.f);
     const engine::RgbaImage img = shoot("cones.png");
 
     // Each cone's look: the colours of its pixels (those that differ from its card) and its outline (the

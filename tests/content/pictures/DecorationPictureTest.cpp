@@ -21,8 +21,6 @@ TEST_F(DecorationPictures, EachDecorationLandsOnTopOfItsIceCream) {
     settings->fog = false;
     settings->contactShadows = false;
     camera->backgroundColor = engine::Color(1.f, 0.93f, 0.86f, 1.f);
-    const auto cfg =
-        game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src/content/config");
     const auto targets = content::TargetIceCreams::build(scene, cfg, {});
     const auto cones = content::ConeLineup::build(scene, ServingLayout::coneSettings());
     const auto decorations = content::DecorationModels::build(scene, {});

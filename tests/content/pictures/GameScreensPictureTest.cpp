@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "PictureFixture.h"
+#include "render/RenderFixture.h"
 #include "content/GameSceneFixture.h"
 #include "content/kit/IconPainter.h"
 #include "content/kit/SceneKit.h"
@@ -23,6 +23,7 @@
 #include "cream/CreamMachine.h"
 #include "edition/Edition.h"
 #include "engine/MeshRenderer.h"
+#include "engine/RenderTexture.h"
 #include "engine/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -42,7 +43,7 @@ protected:
 
     void SetUp() override {
         GameSceneFixture::SetUp();
-        picturetest::Gpu& g = picturetest::Gpu::get();
+        rendertest::Gpu& g = rendertest::Gpu::get();
         ASSERT_TRUE(g.renderer) << "no offscreen GL context: " << g.error;
         renderer = g.renderer.get();
         scene.screen().setSize({1080.f, 1920.f});
@@ -68,9 +69,11 @@ protected:
     }
 
     engine::RgbaImage shoot(const std::string& name) {
-        renderer->renderFrame(scene);
-        engine::RgbaImage image = renderer->readScreen();
-        renderer->present();
+        // The game's view and its screens, into a phone-sized picture.
+        auto target = std::make_shared<engine::RenderTexture>(1080, 1920);
+        renderer->renderScene(scene, *h().mainCam, target.get());
+        renderer->renderUi(scene, target.get());
+        engine::RgbaImage image = renderer->readPixels(*target);
         const auto dir = std::filesystem::path(SOFTSERVE_BINARY_DIR) / "pictures";
         std::filesystem::create_directories(dir);
         platform::PngCodec::writeFile(dir / edition(name), image);
@@ -238,9 +241,10 @@ TEST_F(GameScreens, TheSwirlLesson) {
 }
 
 TEST(GameIcons, EveryIconOnOneSheet) {
-    picturetest::Gpu& g = picturetest::Gpu::get();
+    rendertest::Gpu& g = rendertest::Gpu::get();
     ASSERT_TRUE(g.renderer) << g.error;
     engine::Scene s;
+    s.screen().setSize({1080.f, 1920.f});
     engine::Node& c = content::UiKit::canvas(s, "sheet", 0);
     engine::Node& wall = content::SceneKit::fill(s, "wall", &c);
     content::SceneKit::roundedImage(wall, engine::Color::white(), 0.f).sprite =
@@ -254,9 +258,9 @@ TEST(GameIcons, EveryIconOnOneSheet) {
         ++k;
     }
     s.step(1.f / 60.f);
-    g.renderer->renderFrame(s);
-    const engine::RgbaImage image = g.renderer->readScreen();
-    g.renderer->present();
+    auto target = std::make_shared<engine::RenderTexture>(1080, 1920);
+    g.renderer->renderUi(s, target.get());
+    const engine::RgbaImage image = g.renderer->readPixels(*target);
     if (const char* docs = std::getenv("SOFTSERVE_DOC_PICTURES"))
         platform::PngCodec::writeFile(std::filesystem::path(docs) / "icons.png", image);
     EXPECT_FALSE(image.empty());

@@ -2,11 +2,14 @@
 #include "content/props/ConeLineup.h"
 #include "content/props/DispenserRig.h"
 #include "content/props/MachineBody.h"
+#include "content/props/SceneEffects.h"
 #include "content/props/ServingLayout.h"
 #include "content/props/ShopBackdrop.h"
 #include "content/props/ShopUpgrades.h"
 #include "content/props/TargetIceCreams.h"
 #include "engine/Node.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/config/GameConfig.h"
 
 using content::ServingLayout;
@@ -16,36 +19,50 @@ namespace {
 
 class ShopPictures : public picturetest::PictureTest {
 protected:
-    game::config::GameConfig cfg =
-        game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src/content/config");
-
-    /// The shop as the game shows it: backdrop, machine, holder and a cone with an ice cream on it.
     content::ShopUpgrades::Handles shop(int cone, int level) {
-        content::ShopBackdrop::build(scene, ServingLayout::counterTop);
-        content::DispenserRig::Settings rs;
-        rs.radii = &cfg.iceCreamOf(cfg.levels.levelData[size_t(level - 1)]).stackRadii;
-        rs.flavorTable = &cfg.flavors;
-        rs.height = ServingLayout::nozzleHeight;
-        const auto rig = content::DispenserRig::build(scene, rs);
-        content::MachineBody::build(scene, rig, ServingLayout::nozzleHeight);
-        ServingLayout::build(scene);
-        const auto cones = content::ConeLineup::build(scene, ServingLayout::coneSettings());
-        cones.cones[size_t(cone)]->setActive(true);
-        const auto targets = content::TargetIceCreams::build(scene, cfg, {});
-        scene.instantiate(*targets.iceCreams[size_t(level - 1)], Vec3(0.f), engine::Quat(1.f, 0.f, 0.f, 0.f));
+        buildShop(cone, level);
         return content::ShopUpgrades::build(scene);
     }
 };
 
 } // namespace
 
-// The shop with every upgrade bought.
+// The shop with every upgrade bought; each upgrade on its own changes a good part of the picture.
 TEST_F(ShopPictures, EveryUpgradeDressesTheShop) {
     const auto upgrades = shop(0, 4);
-    const engine::RgbaImage bare = shoot("shop-bare.png");
+    const engine::RgbaImage bare = shoot("shop-bare.png", false);
+    for (size_t i = 0; i < upgrades.bgElements.size(); ++i) {
+        upgrades.bgElements[i]->setActive(true);
+        EXPECT_GT(changed(bare, picture()), 0.004f) << upgrades.names[i] << " hardly shows";
+        upgrades.bgElements[i]->setActive(false);
+    }
     for (engine::Node* piece : upgrades.bgElements)
         piece->setActive(true);
     run(0.05f);
     const engine::RgbaImage dressed = shoot("shop-upgrades.png");
     EXPECT_NE(bare, dressed);
+}
+
+// The celebrations over the shop: the level-completed confetti, the triple money shower and the star
+// burst of a decoration, 0.7 s after they are shown, and a UI star burst on a canvas.
+TEST_F(ShopPictures, EffectsCelebrateOverTheShop) {
+    shop(22, 7);
+    const auto fx = content::SceneEffects::build(scene);
+    engine::Node& canvas = scene.createNode("canvas");
+    canvas.addComponent<engine::ui::Canvas>();
+    engine::Node& star = scene.createNode("star", &canvas);
+    star.addComponent<engine::ui::RectTransform>().setFixed({0.5f, 0.9f}, {160.f, 160.f});
+    content::SceneEffects::uiStarBurst(scene, star, 160.f);
+    run(0.05f);
+    const engine::RgbaImage before = shoot("effects-before.png", false);
+    fx.levelCompletedFx->setActive(true);
+    fx.moneyFxs[0]->setActive(true);
+    fx.moneyFxs[1]->setActive(true);
+    fx.decorateFx[2]->setActive(true);
+    run(0.7f);
+    const engine::RgbaImage during = shoot("effects.png");
+    EXPECT_NE(before, during);
+    run(4.f);
+    for (engine::Node* n : {fx.levelCompletedFx, fx.moneyFxs[0], fx.moneyFxs[1], fx.decorateFx[2]})
+        EXPECT_FALSE(n->activeSelf()) << n->name() << " stays on after its particles are gone";
 }

@@ -9,10 +9,6 @@ using engine::Vec3;
 
 namespace {
 
-game::config::GameConfig config() {
-    return game::config::GameConfig::load(std::filesystem::path(SOFTSERVE_SOURCE_DIR) / "src/content/config");
-}
-
 class TargetPictures : public picturetest::PictureTest {};
 
 } // namespace
@@ -23,7 +19,6 @@ TEST_F(TargetPictures, TargetsShowEveryStackShape) {
     settings->fog = false;
     settings->contactShadows = false;
     camera->backgroundColor = engine::Color(1.f, 0.93f, 0.86f, 1.f);
-    const auto cfg = config();
     const auto targets = content::TargetIceCreams::build(scene, cfg, {});
     const auto cones = content::ConeLineup::build(scene, ServingLayout::coneSettings());
     const int levels[9] = {1, 3, 6, 10, 14, 15, 20, 25, 36};
