@@ -289,19 +289,6 @@ void paintRays(Raster& r) {
     r.fill(R::circle(c, 16.f), Color(1.f, 0.98f, 0.9f, 0.7f), 0.f, 22.f);
 }
 
-void paintConfetti(Raster& r) {
-    r.fill(R::box({22.f, 36.f}, {78.f, 64.f}, 6.f), Color::white());
-    r.fill(R::box({22.f, 50.f}, {78.f, 64.f}, 6.f), Color(0.82f, 0.82f, 0.82f, 1.f));
-}
-
-void paintHeart(Raster& r) {
-    const R::Shape heart = R::unite(R::unite(R::circle({35.f, 40.f}, 19.f), R::circle({65.f, 40.f}, 19.f)),
-                                    R::rounded(R::polygon({{18.f, 48.f}, {82.f, 48.f}, {50.f, 84.f}}), 3.f));
-    r.fill(heart, Color(0.75f, 0.75f, 0.75f, 1.f), 3.f);
-    r.fill(heart, Color::white());
-    r.fill(R::capsule({30.f, 34.f}, {36.f, 30.f}, 4.f), Color(1.f, 1.f, 1.f, 1.f));
-}
-
 std::map<std::tuple<int, int>, std::shared_ptr<engine::Sprite>>& iconCache() {
     static std::map<std::tuple<int, int>, std::shared_ptr<engine::Sprite>> cache;
     return cache;
@@ -385,12 +372,6 @@ engine::RgbaImage IconPainter::paint(Icon icon, int px) {
         break;
     case Icon::Rays:
         paintRays(r);
-        break;
-    case Icon::Confetti:
-        paintConfetti(r);
-        break;
-    case Icon::Heart:
-        paintHeart(r);
         break;
     }
     return r.image();

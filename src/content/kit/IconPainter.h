@@ -39,16 +39,13 @@ public:
         BoxBody,    ///< the mystery box without its lid
         BoxLid,     ///< the mystery box's lid with its bow
         Rays,       ///< soft light rays round a centre, behind a prize
-        Confetti,   ///< a white paper strip with a fold, tinted by the effect
-        Heart,      ///< a white heart with a soft rim, tinted by the effect
     };
     /// Every icon, in the order above.
     static constexpr Icon all[] = {
-        Icon::Coin,     Icon::Gem,     Icon::Star,      Icon::StarSlot,   Icon::Gallery,
-        Icon::Shop,     Icon::Cone,    Icon::HapticsOn, Icon::HapticsOff, Icon::SoundOn,
-        Icon::SoundOff, Icon::Restart, Icon::Home,      Icon::Back,       Icon::Lock,
-        Icon::Check,    Icon::Hand,    Icon::Video,     Icon::Share,      Icon::Sparkle,
-        Icon::BoxBody,  Icon::BoxLid,  Icon::Rays,      Icon::Confetti,   Icon::Heart};
+        Icon::Coin,  Icon::Gem,       Icon::Star,       Icon::StarSlot, Icon::Gallery,  Icon::Shop,
+        Icon::Cone,  Icon::HapticsOn, Icon::HapticsOff, Icon::SoundOn,  Icon::SoundOff, Icon::Restart,
+        Icon::Home,  Icon::Back,      Icon::Lock,       Icon::Check,    Icon::Hand,     Icon::Video,
+        Icon::Share, Icon::Sparkle,   Icon::BoxBody,    Icon::BoxLid,   Icon::Rays};
 
     /// The icon painted square at `px` pixels (kept: the same icon and size give the same sprite).
     static std::shared_ptr<engine::Sprite> icon(Icon icon, int px);

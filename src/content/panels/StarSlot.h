@@ -13,7 +13,7 @@ namespace content {
 
 /// One star of the game panel or the match panel, in the shape the controller relies on: the star's
 /// node shows the dim socket; its child 0 is the lit star and its child 1 the star effect (a
-/// presentation::starFx that lights child 0 when the effect first appears, with a burst of sparkles).
+/// presentation::starFx that lights child 0 when the effect first appears, with the scene's star burst).
 /// Both children start hidden; the controller shows child 1.
 class StarSlot {
 public:

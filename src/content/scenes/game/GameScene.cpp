@@ -3,11 +3,11 @@
 #include "content/kit/SceneKit.h"
 #include "content/kit/ShowUnless.h"
 #include "content/panels/AdBannerPanel.h"
-#include "content/panels/EffectsPanel.h"
 #include "content/props/ConeLineup.h"
 #include "content/props/CustomerFigures.h"
 #include "content/props/DecorationModels.h"
 #include "content/props/MachineBody.h"
+#include "content/props/SceneEffects.h"
 #include "content/props/ServingLayout.h"
 #include "content/props/ShopBackdrop.h"
 #include "content/props/ShopLook.h"
@@ -109,7 +109,7 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     for (const auto& f : h.customers.figures)
         f.root->addComponent<presentation::pickUp>();
     h.bgElements = ShopUpgrades::build(s, kCounterTop).bgElements;
-    h.effects = EffectsPanel::build(s);
+    h.effects = SceneEffects::build(s, ServingLayout::servingSpot);
 
     // The panels, the tap keys inside the game panel.
     h.frame = FramePanel::build(s);

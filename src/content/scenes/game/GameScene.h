@@ -6,7 +6,6 @@
 
 #include "content/panels/ConsentPanel.h"
 #include "content/panels/DecorationPanel.h"
-#include "content/panels/EffectsPanel.h"
 #include "content/panels/FramePanel.h"
 #include "content/panels/GalleryPanel.h"
 #include "content/panels/GalleryViewPanel.h"
@@ -20,6 +19,7 @@
 #include "content/props/ConeLineup.h"
 #include "content/props/CustomerFigures.h"
 #include "content/props/DispenserRig.h"
+#include "content/props/SceneEffects.h"
 #include "edition/Edition.h"
 
 namespace engine {
@@ -81,10 +81,10 @@ public:
         RatingPanel::Handles rating;
         ConsentPanel::Handles consent;
         std::array<TutorialPanel::Handles, 2> tutorials{}; ///< level 1, level 11
-        EffectsPanel::Handles effects;
-        ConeLineup::Handles cones;              ///< the scene cones and their templates
-        std::vector<engine::Node*> iceCreams;   ///< target ice cream templates, by level id
-        std::vector<engine::Node*> decorations; ///< decoration templates, in DecorationNames order
+        SceneEffects::Handles effects;                     ///< money, stack complete, decoration celebrations
+        ConeLineup::Handles cones;                         ///< the scene cones and their templates
+        std::vector<engine::Node*> iceCreams;              ///< target ice cream templates, by level id
+        std::vector<engine::Node*> decorations;            ///< decoration templates, in DecorationNames order
         CustomerFigures::Handles customers;
         std::vector<engine::Node*> bgElements; ///< shop upgrade pieces, in purchase order
         CnRecording* recording = nullptr;      ///< Chinese edition only

@@ -49,12 +49,12 @@ void GameScene::assignFields(game::gameManager& gm, const Handles& h, const Game
     gm.matchTargetImg = *h.match.matchTargetImg;
     for (Node* c : h.cones.cones)
         gm.cones.emplace_back(*c);
-    gm.levelCompletedFx = *h.effects.levelCompleted;
+    gm.levelCompletedFx = *h.effects.levelCompletedFx;
     for (const auto& t : h.tutorials)
         gm.tutorial.emplace_back(*t.root);
     gm.testLvl = ctx.testLvl;
     gm.hapticBtn = *h.menu.hapticBtn;
-    for (Node* fx : h.effects.decorate)
+    for (Node* fx : h.effects.decorateFx)
         gm.decorateFx.emplace_back(*fx);
     gm.galleryCam = *h.galleryCam;
     for (Node* t : h.iceCreams)
@@ -67,7 +67,7 @@ void GameScene::assignFields(game::gameManager& gm, const Handles& h, const Game
     for (Node* t : h.cones.coneTemplates)
         gm.coneTemplates.emplace_back(*t);
     gm.customers = *h.customers.customers;
-    for (Node* fx : h.effects.money)
+    for (Node* fx : h.effects.moneyFxs)
         gm.moneyFxs.emplace_back(*fx);
     gm.moneyLabel = *h.frame.moneyLabel;
     gm.gemLabel = {*h.frame.gemLabel};
