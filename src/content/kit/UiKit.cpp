@@ -153,6 +153,15 @@ ui::Text& UiKit::displayLabel(Node& n, const std::string& text, float size, Colo
     return t;
 }
 
+ui::Text& UiKit::heading(engine::Scene& s, Node& face, const std::string& text, float size, Color color,
+                         float top, float width) {
+    Node& n = SceneKit::uiNode(s, "title", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {width, size * 1.5f},
+                               {0.f, -top});
+    ui::Text& t = displayLabel(n, text, size, Color::white());
+    t.color = color;
+    return t;
+}
+
 ui::Text& UiKit::bodyLabel(Node& n, const std::string& text, float size, Color color) {
     ui::Text& t = SceneKit::label(n, text, size, color, false, Color::clear(), 0.f);
     t.bestFit = true;

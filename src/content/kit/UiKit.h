@@ -103,6 +103,10 @@ public:
     /// (down to 40 % of its size).
     static engine::ui::Text& displayLabel(engine::Node& node, const std::string& text, float size,
                                           engine::Color ink = engine::Color(0.3f, 0.13f, 0.08f, 0.6f));
+    /// A heading at the top of a card's face: the display face in `color` with a white rim, `top` units
+    /// below the face's top edge, `width` wide.
+    static engine::ui::Text& heading(engine::Scene& scene, engine::Node& face, const std::string& text,
+                                     float size, engine::Color color, float top, float width);
     /// A label in the body face for reading on cards, wrapping and shrinking to fit.
     static engine::ui::Text& bodyLabel(engine::Node& node, const std::string& text, float size,
                                        engine::Color color);

@@ -28,10 +28,7 @@ ConsentPanel::Handles ConsentPanel::build(engine::Scene& s, const game::config::
     h.root = &root;
     Node& face = *dialog.card.face;
 
-    Node& title = SceneKit::uiNode(s, "title", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {740.f, 120.f},
-                                   {0.f, -50.f});
-    auto& t = UiKit::displayLabel(title, texts.text("consent.title"), 80.f, Color::white());
-    t.color = UiKit::deep(Palette::sky, 0.7f);
+    UiKit::heading(s, face, texts.text("consent.title"), 80.f, UiKit::deep(Palette::sky, 0.7f), 50.f, 740.f);
     UiKit::icon(s, "shield", &face, Icon::Lock, Place({0.5f, 1.f}, {130.f, 130.f}, {0.f, -180.f}));
     Node& body = SceneKit::uiNode(s, "body", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {740.f, 270.f},
                                   {0.f, -330.f});

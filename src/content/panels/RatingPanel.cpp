@@ -25,10 +25,7 @@ RatingPanel::Handles RatingPanel::build(engine::Scene& s, const game::config::St
     h.root = &root;
     Node& face = *dialog.card.face;
 
-    Node& title = SceneKit::uiNode(s, "title", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {720.f, 120.f},
-                                   {0.f, -60.f});
-    auto& t = UiKit::displayLabel(title, texts.text("rating.title"), 76.f, Color::white());
-    t.color = Palette::pinkDeep;
+    UiKit::heading(s, face, texts.text("rating.title"), 76.f, Palette::pinkDeep, 60.f, 720.f);
     for (int k = 0; k < 5; ++k) {
         Node& star =
             UiKit::icon(s, "star", &face, Icon::Star,

@@ -27,10 +27,7 @@ ShareSheetPanel::Handles ShareSheetPanel::build(engine::Scene& s, const game::co
     h.root = &root;
     const UiKit::Card& card = dialog.card;
     Node& face = *card.face;
-    Node& title = SceneKit::uiNode(s, "title", &face, {0.5f, 1.f}, {0.5f, 1.f}, {0.5f, 1.f}, {820.f, 110.f},
-                                   {0.f, -40.f});
-    auto& tt = UiKit::displayLabel(title, texts.text("share.title"), 68.f, Color::clear());
-    tt.color = Color(0.16f, 0.15f, 0.2f);
+    UiKit::heading(s, face, texts.text("share.title"), 68.f, Color(0.16f, 0.15f, 0.2f), 40.f, 820.f);
 
     // The video's preview: a dark frame with a play mark, the card's lines beside it.
     Node& preview = SceneKit::uiNode(s, "preview", &face, {0.f, 1.f}, {0.f, 1.f}, {0.f, 1.f}, {300.f, 420.f},
