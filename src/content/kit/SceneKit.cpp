@@ -50,6 +50,13 @@ engine::Node& SceneKit::uiNode(engine::Scene& scene, const std::string& name, en
     return n;
 }
 
+engine::Node& SceneKit::fill(engine::Scene& scene, const std::string& name, engine::Node* parent,
+                             float margin) {
+    engine::Node& n = scene.createNode(name, parent);
+    n.addComponent<engine::ui::RectTransform>().setStretch(margin);
+    return n;
+}
+
 engine::ui::Image& SceneKit::roundedImage(engine::Node& n, engine::Color color, float radius, bool catches) {
     auto& img = n.addComponent<engine::ui::Image>();
     img.color = color;
@@ -68,6 +75,13 @@ engine::ui::Text& SceneKit::label(engine::Node& n, const std::string& text, floa
     t.outlineColor = outline;
     t.outlineWidth = outlineWidth;
     t.raycastTarget = false;
+    return t;
+}
+
+engine::ui::Text& SceneKit::text(engine::Node& n, const std::string& value, float size, engine::Color color,
+                                 bool bold, engine::ui::Text::Align align) {
+    engine::ui::Text& t = label(n, value, size, color, bold, engine::Color::clear(), 0.f);
+    t.alignment = align;
     return t;
 }
 

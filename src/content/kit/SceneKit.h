@@ -9,13 +9,13 @@
 #include "engine/Material.h"
 #include "engine/Mesh.h"
 #include "engine/Vec.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 class Node;
 class Scene;
 namespace ui {
 class Image;
-class Text;
 } // namespace ui
 } // namespace engine
 
@@ -45,6 +45,9 @@ public:
     static engine::Node& uiNode(engine::Scene& scene, const std::string& name, engine::Node* parent,
                                 engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,
                                 engine::Vec2 sizeDelta, engine::Vec2 offset = engine::Vec2(0.f));
+    /// A node stretched over its parent, inset by `margin` units.
+    static engine::Node& fill(engine::Scene& scene, const std::string& name, engine::Node* parent,
+                              float margin = 0.f);
     /// A rounded image on the node; it catches pointers only when asked.
     static engine::ui::Image& roundedImage(engine::Node& node, engine::Color color, float radius,
                                            bool catches = false);
@@ -53,6 +56,10 @@ public:
                                    engine::Color color, bool bold = true,
                                    engine::Color outline = engine::Color(0.24f, 0.12f, 0.07f, 0.55f),
                                    float outlineWidth = 3.f);
+    /// A plain label (no outline) on the node that lets pointers through.
+    static engine::ui::Text& text(engine::Node& node, const std::string& value, float size,
+                                  engine::Color color, bool bold = true,
+                                  engine::ui::Text::Align align = engine::ui::Text::Align::Center);
     /// Puts the node and everything under it on a render layer.
     static void setLayerDeep(engine::Node& node, int layer);
 };

@@ -19,6 +19,8 @@ struct AdBannerHandles {
 class AdBannerPanel {
 public:
     static constexpr int sortOrder = 900;
+    /// The name of the banner's canvas node, by which the game's screens find it to make room for it.
+    static constexpr const char* rootName = "adBanner";
     /// Height of the strip in reference units (a phone banner is 50 points of 320).
     static constexpr float height = 168.f;
     static AdBannerHandles build(engine::Scene& scene);

@@ -1,6 +1,8 @@
 #include "content/panels/TapButtonPanel.h"
 
+#include "content/kit/FollowY.h"
 #include "content/kit/SceneKit.h"
+#include "content/panels/TapKeyTint.h"
 #include "cream/CreamDispenser.h"
 #include "edition/Edition.h"
 #include "engine/Node.h"
@@ -38,13 +40,16 @@ TapButtonPanel::Handles TapButtonPanel::build(engine::Scene& s) {
 std::array<ui::Button*, 3>
 TapButtonPanel::dress(engine::Scene& s, const Handles& h,
                       const std::array<const game::config::flavorData*, 3>& flavors,
-                      cream::CreamDispenser& dispenser) {
+                      cream::CreamDispenser& dispenser, const Dress& options) {
     // Portrait phones differ in height: the buttons keep the width of the screen.
-    h.canvas->addComponent<ui::Canvas>().matchWidthOrHeight = 0.f;
+    if (options.ownCanvas)
+        h.canvas->addComponent<ui::Canvas>().matchWidthOrHeight = 0.f;
     h.canvas->addComponent<ui::RectTransform>().setStretch();
 
     std::array<ui::Button*, 3> buttons{};
-    const float width = 318.f, height = 232.f;
+    if (options.followTint)
+        h.canvas->addComponent<TapKeyTint>().watch(h);
+    const float width = keyWidth, height = keyHeight;
     for (int k = 0; k < 3; ++k) {
         const Key& key = h.keys[size_t(k)];
         const game::config::flavorData& flavor = *flavors[size_t(k)];
@@ -53,7 +58,7 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
         auto& prt = key.panel->addComponent<ui::RectTransform>();
         prt.setFixed({0.5f, 0.f}, {width, height});
         prt.pivot = {0.5f, 0.f};
-        key.panel->setLocalPosition({float(k - 1) * (width + 34.f), 78.f, 0.f});
+        key.panel->setLocalPosition({float(k - 1) * (width + keyGap), keyBottom, 0.f});
         // The key's side, seen below its face; the face sinks into it when pressed.
         SceneKit::roundedImage(*key.panel, SceneKit::scaled(face, 0.68f), 46.f);
 
@@ -81,9 +86,11 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
         auto& b = key.button->addComponent<ui::Button>();
         b.targetGraphic = *img;
         b.pressedColor = Color(0.86f, 0.86f, 0.86f, 1.f);
-        cream::CreamDispenser* d = &dispenser;
-        b.onPress.push_back([d, k] { d->StartPouring(k); });
-        b.onRelease.push_back([d, k] { d->StopPouring(k); });
+        if (options.bindPour) {
+            cream::CreamDispenser* d = &dispenser;
+            b.onPress.push_back([d, k] { d->StartPouring(k); });
+            b.onRelease.push_back([d, k] { d->StopPouring(k); });
+        }
         b.onPress.push_back([] { engine::Services::audio().play(engine::SoundId::TapPress); });
         b.onRelease.push_back([] { engine::Services::audio().play(engine::SoundId::TapRelease); });
         buttons[size_t(k)] = &b;
@@ -94,6 +101,13 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
         lrt.anchorMax = {1.f, 1.f};
         lrt.pivot = {0.5f, 0.5f};
         lrt.sizeDelta = {-16.f, -26.f};
+        if (!options.otherLanguage) {
+            // The name alone fills the face.
+            lrt.anchorMin = {0.f, 0.f};
+            lrt.sizeDelta = {-32.f, -56.f};
+        }
+        if (options.labelsFollowKeys)
+            key.label->addComponent<FollowY>().source = *key.button;
         const Color ink = SceneKit::scaled(face, 0.42f);
         if (auto* t = key.label->getComponent<ui::Text>()) {
             t->fontSize = 48.f;
@@ -109,6 +123,8 @@ TapButtonPanel::dress(engine::Scene& s, const Handles& h,
             t->bestFit = true;
             t->minFontSize = 26.f;
         }
+        if (!options.otherLanguage)
+            continue;
         Node& second = SceneKit::uiNode(s, "flavorNameOther", key.label, {0.f, 0.f}, {1.f, 0.f}, {0.5f, 1.f},
                                         {0.f, 62.f}, {0.f, 6.f});
         SceneKit::label(second, edition::Edition::isChinese() ? flavor.flavorName : flavor.flavorNameCN, 38.f,

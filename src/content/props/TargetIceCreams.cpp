@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "content/kit/CreamProfile.h"
 #include "content/kit/SceneKit.h"
-#include "content/props/CreamProfile.h"
 #include "content/props/IdealSwirl.h"
 #include "content/props/TargetCream.h"
 #include "cream/skin/CreamSkin.h"
@@ -50,14 +50,15 @@ engine::Node& TargetIceCreams::buildOne(engine::Scene& s, const game::config::Ga
         engine::Node& n = s.createNode("strand" + std::to_string(strand.slot), &root);
         n.setLayer(settings.layer);
         auto& skin = n.addComponent<cream::CreamSkin>();
-        CreamProfile::apply(skin, settings.thickness, settings.sides);
+        // The same fluted cross-section and cream material as the poured cream, so the target reads as
+        // the ice cream the player is asked to pour.
+        skin.radius = settings.thickness;
+        CreamProfile::applyTo(skin);
         skin.longitudinalResolution = settings.ringSpacing;
         n.addComponent<engine::MeshFilter>();
         auto& renderer = n.addComponent<engine::MeshRenderer>();
         renderer.castShadows = false;
-        renderer.material = std::make_shared<engine::Material>("cream");
-        renderer.material->setColor("_Color1", flavor.creamColor);
-        renderer.material->setColor("_Color2", flavor.creamColor);
+        renderer.material = CreamProfile::material(flavor.creamColor, flavor.creamColor);
         baker.strands.emplace_back(&skin);
         baker.paths.push_back(swirl.points(strand.fromDegrees, strand.toDegrees, settings.stepDegrees));
     }

@@ -28,7 +28,6 @@ public:
     /// How the models are drawn.
     struct Settings {
         float thickness = ServingLayout::creamThickness; ///< tube radius and rise per turn, as the pour's
-        int sides = 14;                                  ///< points round the tube
         float ringSpacing = 0.12f;                       ///< skeleton spacing of the tubes
         float stepDegrees = 5.f;                         ///< path points, one per emission step's turn
         int layer = ServingLayout::targetLayer;

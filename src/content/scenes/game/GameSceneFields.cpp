@@ -1,0 +1,207 @@
+// The game scene's wiring: every field of the controller from the builders' handles, and every control
+// bound to the operation it calls.
+
+#include "content/panels/MenuPanel.h"
+#include "content/scenes/game/CnRecording.h"
+#include "content/scenes/game/GameScene.h"
+#include "cream/CreamDispenser.h"
+#include "engine/Camera.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/SoundSetting.h"
+#include "game/config/GameConfig.h"
+#include "game/galleryItem.h"
+#include "game/gameManager.h"
+#include "game/mysteryBox.h"
+#include "platform/CurrentSaveStore.h"
+#include "shop/cone.h"
+
+namespace content {
+
+using engine::Node;
+using engine::Ref;
+
+void GameScene::assignFields(game::gameManager& gm, const Handles& h, const GameSceneContext& ctx) {
+    gm.dispenerScript = *h.rig.dispenser;
+    gm._levelConfig = &ctx.config->levels;
+    gm._iceCreamConfig = &ctx.config->iceCreams;
+    gm.levelLabel = *h.menu.levelLabel;
+    gm.levelProgressBar = *h.game.levelProgressBar;
+    gm.targetImg = *h.game.targetImg;
+    gm.menuPanel = *h.menu.root;
+    gm.gamePanel = *h.game.root;
+    gm.matchPanel = *h.match.root;
+    gm.decorationPanel = *h.decoration.root;
+    gm.framePanel = *h.frame.root;
+    gm.galleryPanel = *h.gallery.root;
+    gm.galleryDecorationPanel = *h.galleryView.root;
+    gm.ratingPanel = *h.rating.root;
+    gm.gdprPanel = *h.consent.root;
+    for (const auto& star : h.game.stars)
+        gm.stars.emplace_back(*star.node);
+    for (const auto& star : h.match.stars)
+        gm.matchStars.emplace_back(*star.node);
+    gm.matchProgressBar = *h.match.matchProgressBar;
+    gm.matchLabel = *h.match.matchLabel;
+    gm.matchTargetImg = *h.match.matchTargetImg;
+    for (Node* c : h.cones.cones)
+        gm.cones.emplace_back(*c);
+    gm.levelCompletedFx = *h.effects.levelCompletedFx;
+    for (const auto& t : h.tutorials)
+        gm.tutorial.emplace_back(*t.root);
+    gm.testLvl = ctx.testLvl;
+    gm.hapticBtn = *h.menu.hapticBtn;
+    for (Node* fx : h.effects.decorateFx)
+        gm.decorateFx.emplace_back(*fx);
+    gm.galleryCam = *h.galleryCam;
+    for (Node* t : h.iceCreams)
+        gm.iceCreams.emplace_back(*t);
+    for (Node* d : h.decorations)
+        gm.decorations.emplace_back(*d);
+    gm.galleryItemTemplate = *h.gallery.galleryItemTemplate;
+    gm.galleryItemContainer = *h.gallery.galleryItemContainer;
+    gm.targetCam = *h.targetCam;
+    for (Node* t : h.cones.coneTemplates)
+        gm.coneTemplates.emplace_back(*t);
+    gm.customers = *h.customers.customers;
+    for (Node* fx : h.effects.moneyFxs)
+        gm.moneyFxs.emplace_back(*fx);
+    gm.moneyLabel = *h.frame.moneyLabel;
+    gm.gemLabel = {*h.frame.gemLabel};
+    for (Node* piece : h.bgElements)
+        gm.bgElements.emplace_back(*piece);
+    gm.shopUpgradeBtn = *h.menu.shopUpgradeBtn;
+    gm.collectLabel = *h.match.collectLabel;
+    gm.tripleCollectLabel = *h.match.tripleCollectLabel;
+    gm.mysteryBoxPanel = *h.box.root;
+    gm.mysteryBoxFillBar = *h.box.fillBar;
+    gm.mysteryBoxProgressLabel = *h.box.progressLabel;
+    gm.mysteryBoxT = *h.box.box;
+    gm.mysteryBoxNextBtn = *h.box.nextBtn;
+    gm.mysteryBoxOpenBtn = *h.box.openBtn;
+    gm.mysteryBoxDoubleBtn = *h.box.doubleBtn;
+    gm.coneShopAlert = *h.menu.coneShopAlert;
+    gm.mainCam = *h.mainCam;
+    gm.strings = ctx.strings;
+    gm.collectBtn = *h.match.collectBtn;
+    gm.tripleCollectBtn = *h.match.tripleBtn;
+    gm.restartAndHomeBtns = {*h.game.restartBtn, *h.decoration.homeBtn};
+    gm.holdingOffsetOf = [](const Node& c) {
+        const auto* k = c.getComponent<shop::cone>();
+        return k ? k->holdingOffset : 0.f;
+    };
+}
+
+void GameScene::bindControls(game::gameManager& gm, Handles& h) {
+    engine::Scene& s = gm.node().scene();
+    const Ref<game::gameManager> g(gm);
+    // Each binding reaches the controller through a weak handle: a reload takes it away first.
+    const auto call = [g](void (game::gameManager::*op)()) {
+        return [g, op] {
+            if (g)
+                (g.get()->*op)();
+        };
+    };
+
+    // The tap keys pour through the controller (its pour haptic), not the dispenser directly.
+    for (int k = 0; k < 3; ++k) {
+        h.tapButtons[size_t(k)]->onPress.push_back([g, k] {
+            if (g)
+                g->startPouring(k);
+        });
+        h.tapButtons[size_t(k)]->onRelease.push_back([g, k] {
+            if (g)
+                g->stopPouring(k);
+        });
+    }
+
+    // The menu.
+    const Ref<Node> gallery(*h.gallery.root);
+    h.menu.galleryBtn->onClick.push_back([g, gallery] {
+        if (gallery)
+            gallery->setActive(true);
+        if (g)
+            g->trackGalleryOpen();
+    });
+    h.gallery.backBtn->onClick.push_back([gallery] {
+        if (gallery)
+            gallery->setActive(false);
+    });
+    h.menu.shopUpgradeButton->onClick.push_back(call(&game::gameManager::upgradeShop));
+    h.menu.hapticBtn->onClick.push_back(call(&game::gameManager::toggleHaptic));
+    const MenuPanel::Handles menu = h.menu;
+    if (const platform::SaveStore* store = platform::CurrentSaveStore::get())
+        MenuPanel::showSound(menu, game::SoundSetting::muted(*store));
+    else
+        MenuPanel::showSound(menu, false);
+    const Ref<Node> soundOn(*h.menu.soundOn), soundOff(*h.menu.soundOff);
+    h.menu.soundBtn->onClick.push_back([soundOn, soundOff] {
+        platform::SaveStore* store = platform::CurrentSaveStore::get();
+        if (!store)
+            return;
+        const bool muted = game::SoundSetting::toggle(*store);
+        if (soundOn)
+            soundOn->setActive(!muted);
+        if (soundOff)
+            soundOff->setActive(muted);
+    });
+
+    // Play, and the level's end.
+    h.game.restartBtn->onClick.push_back(call(&game::gameManager::restartGame));
+    h.decoration.homeBtn->onClick.push_back(call(&game::gameManager::goHome));
+    h.match.collectBtn->onClick.push_back(call(&game::gameManager::goToNxtLvl));
+    h.match.tripleBtn->onClick.push_back([g] {
+        if (g)
+            g->showRewardedAd("decoration");
+    });
+    h.box.next->onClick.push_back(call(&game::gameManager::showMatchPanel));
+    for (engine::ui::Button* b : {h.box.open, h.box.twice})
+        b->onClick.push_back([g] {
+            if (g)
+                g->showRewardedAd("mysteryBox");
+        });
+    h.rating.rateBtn->onClick.push_back([g] {
+        if (g)
+            g->openStoreForRating(true);
+    });
+    h.rating.declineBtn->onClick.push_back([g] {
+        if (g)
+            g->openStoreForRating(false);
+    });
+
+    // The mystery box bursts when its opening clip says so.
+    auto& box = h.box.box->addComponent<game::mysteryBox>();
+    box.gemTemplate = *h.box.gemTemplate;
+    box.amountTemplate = *h.box.amountTemplate;
+    box.destinationT = *h.frame.gemIcon;
+    box.parent = *h.box.flights;
+    box.openScale = MysteryBoxPanel::restScale * 1.5f;
+    const Ref<game::mysteryBox> burst(box);
+    *h.box.onBurst = [burst] {
+        if (burst)
+            burst->spawnGems();
+    };
+    h.mysteryBox = &box;
+
+    // Each thumbnail opens its own entry (it binds its own button as it wakes).
+    h.gallery.galleryItemTemplate->addComponent<game::galleryItem>();
+
+    // The Chinese edition records each level and offers its video on the match panel.
+    if (h.match.shareBtn) {
+        auto& rec = s.createNode("cnRecording").addComponent<CnRecording>();
+        rec.controller = gm;
+        rec.matchPanel = *h.match.root;
+        rec.shareKey = *h.match.shareNode;
+        const Ref<CnRecording> r(rec);
+        h.match.shareBtn->onClick.push_back([r] {
+            if (r)
+                r->share();
+        });
+        h.recording = &rec;
+    }
+}
+
+} // namespace content
