@@ -14,11 +14,15 @@
 #include "app/SceneHost.h"
 #include "app/SoundSetup.h"
 #include "app/StartSeed.h"
+#include "content/panels/FrameTimesPanel.h"
 #include "content/panels/ShareSheetPresenter.h"
 #include "content/scenes/game/GameScene.h"
+#include "cream/CreamDispenser.h"
 #include "edition/Edition.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/config/ConfigError.h"
 #include "game/config/GameConfig.h"
 #include "game/config/StringTable.h"
@@ -207,6 +211,20 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
             return loop.frames() >= replay->frames;
         // A headless run that only wanted its picture ends once it is taken.
         return o.headless && !o.frames && o.at && !loop.shotPending();
+    };
+
+    // The frame-time overlay (F3), made once outside the loads, so it stays across them.
+    const content::FrameTimesPanel::Handles times = content::FrameTimesPanel::build(scene);
+    loop.overlay.panel = times.overlay;
+    loop.overlay.text = times.text;
+    loop.overlay.describe = [&handles](const FrameTimes& t) {
+        int particles = 0, strands = 0;
+        if (const cream::CreamDispenser* d = handles->rig.dispenser) {
+            strands = int(d->strands.size());
+            for (const auto& strand : d->strands)
+                particles += int(strand.Particles.size());
+        }
+        return t.text(particles, strands);
     };
 
     try {
