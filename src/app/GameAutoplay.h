@@ -44,8 +44,10 @@ public:
     /// Parses "plain", "triple" or "alternate".
     static Choices choicesOf(const std::string& word);
 
-    /// A piece of work on the menu before the level is poured, run every frame until it returns true.
-    /// It may press buttons (press()) and wait for what it needs; the level is poured after the last.
+    /// A piece of work on the menu before the level is poured, run every frame until it returns true:
+    /// the hook before each level (buying cones in the cone shop belongs here). It may press buttons
+    /// (press(), one tap at a time: a press it makes is released in the next frame) and wait for what it
+    /// needs (time()); the errands run in the order added, and the level is poured after the last.
     using Errand = std::function<bool(GameAutoplay&)>;
 
     /// Game seconds the driver lets a load settle before it touches anything (panels pop in).
@@ -74,6 +76,8 @@ public:
     bool press(engine::ui::Button& button);
     /// Whether a finger on the button's centre would reach it now.
     bool reachable(engine::ui::Button& button);
+    /// Game time of the frame being prepared (errands wait on it).
+    double time() const { return _time; }
     /// Set when the driver gave up (the level took too long): what it was waiting for.
     const std::string& stuck() const { return _stuck; }
     /// The latest load's handles (errands find their buttons here).
