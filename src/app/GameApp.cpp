@@ -147,8 +147,11 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     };
 
     std::optional<GameAutoplay> autoplay;
-    if (o.autoplayLevels)
+    if (o.autoplayLevels) {
         autoplay.emplace(scene, handles, services.get(), GameAutoplay::choicesOf(o.choices));
+        // What the autoplay does on each level's menu before it pours goes here, one errand each
+        // (GameAutoplay::addMenuErrand).
+    }
     std::optional<LevelReport> report;
     if (autoplay || replay)
         report.emplace(*config, *store, handles, out);
