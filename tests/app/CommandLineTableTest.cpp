@@ -281,6 +281,9 @@ const Row rows[] = {
     {Only::Global, "--headless --replay %T/none.rec", 2,
      "%P: cannot read the recording %T/none.rec (no such file, or not readable)"},
     {Only::Global, "sandbox --autoplay 3", 2, "%P: unexpected word '3'"},
+    {Only::Both, "--headless --fixed-dt --autoplay 1 --size 90x195", 0,
+     "level 1: flavours Vanilla/Chocolate/Strawberry, targets 90/0/0, poured 146/0/0, match 100%, stars 3, "
+     "choice plain, paid 200, money 200, gems 0"},
 
     // The store tool: reading a folder without a store, absent keys, usage.
     {Only::Both, "store --data-dir %T/none dump", 1, "%P store: no save store in %T/none"},

@@ -78,10 +78,21 @@ TEST(GameAutoplay, ARecordedAutoplayReplaysIntoTheSameStoreAndLines) {
     idle.entries.clear();
     idle.write(dir.path() / "idle.rec");
     const Outcome still = run({"--data-dir", (dir.path() / "idle").string(), "--headless", "--replay",
-                           (dir.path() / "idle.rec").string()});
+                               (dir.path() / "idle.rec").string()});
     EXPECT_EQ(still.status, 0) << still.err;
     EXPECT_EQ(lines(still.out, "level "), 0) << still.out;
     EXPECT_THAT(dump(dir.path() / "idle"), testing::Not(testing::HasSubstr("level\tint")));
+
+    // A recording of the other edition is refused before anything is opened.
+    app::InputRecording other = app::InputRecording::read(rec);
+    other.edition = "cn";
+    other.write(dir.path() / "cn.rec");
+    const Outcome refused = run({"--data-dir", (dir.path() / "refused").string(), "--headless", "--replay",
+                                 (dir.path() / "cn.rec").string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_THAT(refused.err, testing::HasSubstr("cn.rec: a recording of the cn edition; this program is the "
+                                                "global edition"));
+    EXPECT_FALSE(fs::exists(dir.path() / "refused"));
 }
 
 /// Every string of the settings' publisher part (keys, ad units, identifiers, addresses); the stand-ins'
