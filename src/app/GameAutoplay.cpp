@@ -15,7 +15,6 @@ namespace {
 
 constexpr int64_t kTapFinger = 2001;    // + slot: the fingers on the tap buttons
 constexpr int64_t kButtonFinger = 2100; // the finger that taps the other buttons
-constexpr int kTries = 3;               // presses of a rewarded button that brings no ad
 
 render::Event finger(bool down, int64_t id, engine::Vec2 at) {
     render::Event e;
@@ -52,7 +51,9 @@ void GameAutoplay::loaded(double time) {
     _held = {};
     _tapUp.reset();
     _errand = 0;
-    _boxOpens = _boxDoubles = _tripleTries = 0;
+    _boxOpenSince.reset();
+    _boxDoubleSince.reset();
+    _tripleSince.reset();
     _waitUntil = 0.0;
     _matchSince.reset();
 }
@@ -202,6 +203,12 @@ void GameAutoplay::pour() {
     fingers(_plan->holdFor(h.gm->curTargets));
 }
 
+bool GameAutoplay::patient(std::optional<double>& since) const {
+    if (!since)
+        since = _time;
+    return _time - *since < rewardPatienceSeconds;
+}
+
 void GameAutoplay::after() {
     const content::GameScene::Handles& h = *_handles;
     game::gameManager& gm = *h.gm;
@@ -209,29 +216,21 @@ void GameAutoplay::after() {
         _stage = Stage::Leaving;
         return;
     }
-    // The mystery box: opened, then doubled, each through its rewarded ad; then the panel's next.
+    // The mystery box: opened, then doubled, each through its rewarded ad, as long as the ad may take to
+    // come; then the panel's next.
     if (shown(h.box.root)) {
-        if (gm.boxState() == game::BoxState::Earned && _boxOpens < kTries && h.box.open) {
-            if (press(*h.box.open)) {
-                ++_boxOpens;
+        if (gm.boxState() == game::BoxState::Earned && h.box.open && patient(_boxOpenSince)) {
+            if (press(*h.box.open))
                 _waitUntil = _time + adPause;
-            }
             return;
         }
-        if (gm.boxState() == game::BoxState::Opened && _boxDoubles < kTries && h.box.twice) {
-            if (shown(h.box.doubleBtn)) {
-                if (press(*h.box.twice)) {
-                    ++_boxDoubles;
-                    _waitUntil = _time + adPause;
-                }
-                return;
-            }
-            if (_boxDoubles == 0)
-                return; // the double button comes once the gems have burst
+        if (gm.boxState() == game::BoxState::Opened && h.box.twice && patient(_boxDoubleSince)) {
+            // The double button comes once the gems have burst.
+            if (shown(h.box.doubleBtn) && press(*h.box.twice))
+                _waitUntil = _time + adPause;
+            return;
         }
-        if (h.box.next && gm.boxState() != game::BoxState::Earned)
-            press(*h.box.next);
-        else if (h.box.next && _boxOpens >= kTries)
+        if (h.box.next)
             press(*h.box.next);
         return;
     }
@@ -241,11 +240,9 @@ void GameAutoplay::after() {
             _matchSince = _time;
         if (_time < *_matchSince + matchLookSeconds)
             return;
-        if (takeTriple() && _tripleTries < kTries && h.match.tripleBtn) {
-            if (press(*h.match.tripleBtn)) {
-                ++_tripleTries;
+        if (takeTriple() && h.match.tripleBtn && patient(_tripleSince)) {
+            if (press(*h.match.tripleBtn))
                 _waitUntil = _time + adPause;
-            }
             return;
         }
         if (h.match.collectBtn)

@@ -33,8 +33,8 @@ class OutsideServices;
 ///  3. after it: opens the mystery box and doubles it when the box is earned (both rewarded ads of the
 ///     local stand-in, watched to the end), then takes the box panel's next;
 ///  4. on the match panel: the plain or the triple choice (--choices; alternate takes plain on odd levels
-///     and triple on even ones); a rewarded choice that brings no ad is taken again, up to three times,
-///     then the plain one;
+///     and triple on even ones); a rewarded ad that does not come (3, 4) is asked for again for
+///     rewardPatienceSeconds, then the driver goes on without it (next, the plain choice);
 ///  5. waits, through the ad cards (which end by themselves) and the decoration, for the reload.
 ///
 /// The frame loop asks it for the events of each frame (events()) and tells it about every load.
@@ -57,6 +57,9 @@ public:
     static constexpr double adPause = 2.0;
     /// Game seconds the driver looks at the match panel (its count-up and stars) before choosing.
     static constexpr double matchLookSeconds = 3.0;
+    /// Game seconds the driver keeps asking for a rewarded ad (the box's open and double, the triple
+    /// choice) that does not come (no fill, a slow fill) before it goes on without it.
+    static constexpr double rewardPatienceSeconds = 20.0;
     /// Game seconds a level may take before the driver gives up.
     static constexpr double levelLimitSeconds = 600.0;
 
@@ -90,6 +93,8 @@ private:
     void pour();
     void after();
     bool takeTriple() const;
+    /// True while a rewarded ad first asked for at `since` (set now when unset) may still come.
+    bool patient(std::optional<double>& since) const;
     void fingers(const std::array<bool, 3>& hold);
 
     engine::Scene& _scene;
@@ -108,9 +113,10 @@ private:
     engine::Vec2 _screen{0.f};
     // The button tap under way: down sent, up due next frame.
     std::optional<engine::Vec2> _tapUp;
-    int _boxOpens = 0;
-    int _boxDoubles = 0;
-    int _tripleTries = 0;
+    // When the driver first asked for each rewarded ad of the level.
+    std::optional<double> _boxOpenSince;
+    std::optional<double> _boxDoubleSince;
+    std::optional<double> _tripleSince;
     int _frame = 0;
     double _time = 0.0;
     double _waitUntil = 0.0;
