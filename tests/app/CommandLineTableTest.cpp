@@ -317,7 +317,7 @@ const Row rows[] = {
     // Help and version win over everything else.
     {Only::Both, "--version", 0, "%P 0.1.0"},
     {Only::Global, "sandbox --levle --help", 0,
-     "%P 0.1.0: Pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle"},
+     "%P 0.1.0: Pour soft-serve ice cream to order. Hold one, two or three flavour taps while the"},
 };
 
 TEST(CommandLineTable, EachCommandLineEndsWithItsStatusAndFirstLine) {
