@@ -3,6 +3,7 @@
 #include "content/kit/SceneKit.h"
 #include "content/kit/ShowUnless.h"
 #include "content/panels/AdBannerPanel.h"
+#include "content/props/ConeIcons.h"
 #include "content/props/ConeLineup.h"
 #include "content/props/CreamPeak.h"
 #include "content/props/CustomerFigures.h"
@@ -135,6 +136,7 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     h.tapButtons = TapButtonPanel::dress(s, h.taps, {&flavors.at(0), &flavors.at(1), &flavors.at(2)},
                                          *h.rig.dispenser, dress);
     h.menu = MenuPanel::build(s, texts);
+    h.shop = ConeShopPanel::build(s, texts, ConeIcons::get(s));
     h.match = MatchPanel::build(s, texts, ctx.chinese);
     h.box = MysteryBoxPanel::build(s, texts);
     h.gallery = GalleryPanel::build(s, texts);
@@ -180,10 +182,11 @@ void GameScene::run(engine::Scene& scene, const GameSceneContext& context, std::
 }
 
 bool GameScene::back(const Handles& h) {
-    if (h.gallery.root && h.gallery.root->activeInHierarchy()) {
-        h.gallery.root->setActive(false);
-        return true;
-    }
+    for (engine::Node* panel : {h.gallery.root, h.shop.root})
+        if (panel && panel->activeInHierarchy()) {
+            panel->setActive(false);
+            return true;
+        }
     return false;
 }
 

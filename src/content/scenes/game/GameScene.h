@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/panels/ConeShopPanel.h"
 #include "content/panels/ConsentPanel.h"
 #include "content/panels/DecorationPanel.h"
 #include "content/panels/FramePanel.h"
@@ -36,6 +37,10 @@ struct GameConfig;
 class StringTable;
 } // namespace config
 } // namespace game
+
+namespace shop {
+class shopManager;
+}
 
 namespace content {
 
@@ -71,6 +76,8 @@ public:
         std::array<engine::ui::Button*, 3> tapButtons{};
         FramePanel::Handles frame;
         MenuPanel::Handles menu;
+        ConeShopPanel::Handles shop;              ///< the cone shop's panel (opened by the menu's cone key)
+        shop::shopManager* shopManager = nullptr; ///< on shop.root
         GamePanel::Handles game;
         MatchPanel::Handles match;
         MysteryBoxPanel::Handles box;
@@ -101,7 +108,8 @@ public:
     static void run(engine::Scene& scene, const GameSceneContext& context,
                     std::shared_ptr<Handles> handles = nullptr);
 
-    /// The back key (Esc on the desktop): closes the gallery list when it is open, as its back key does.
+    /// The back key (Esc on the desktop): closes the gallery list or the cone shop when one is open, as
+    /// its own back key does.
     /// Returns whether it did something (otherwise the app may use the key for itself).
     static bool back(const Handles& handles);
 

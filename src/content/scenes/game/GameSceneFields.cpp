@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PagedView.h"
 #include "engine/ui/Text.h"
 #include "game/SoundSetting.h"
 #include "game/config/GameConfig.h"
@@ -18,6 +19,7 @@
 #include "game/mysteryBox.h"
 #include "platform/CurrentSaveStore.h"
 #include "shop/cone.h"
+#include "shop/shopManager.h"
 
 namespace content {
 
@@ -70,7 +72,7 @@ void GameScene::assignFields(game::gameManager& gm, const Handles& h, const Game
     for (Node* fx : h.effects.moneyFxs)
         gm.moneyFxs.emplace_back(*fx);
     gm.moneyLabel = *h.frame.moneyLabel;
-    gm.gemLabel = {*h.frame.gemLabel};
+    gm.gemLabel = {*h.frame.gemLabel, *h.shop.gemLabel};
     for (Node* piece : h.bgElements)
         gm.bgElements.emplace_back(*piece);
     gm.shopUpgradeBtn = *h.menu.shopUpgradeBtn;
@@ -185,6 +187,50 @@ void GameScene::bindControls(game::gameManager& gm, Handles& h) {
             burst->spawnGems();
     };
     h.mysteryBox = &box;
+
+    // The cone shop: its component on the panel, the menu's cone key opens it.
+    auto& shop = h.shop.root->addComponent<shop::shopManager>();
+    shop.costBtn = *h.shop.buyBtn;
+    shop.costLabel = *h.shop.priceLabel;
+    for (engine::ui::Text* t : h.shop.tierLabels)
+        shop.tierLabel.emplace_back(*t);
+    shop.tierColors = h.shop.tierColors;
+    shop.tierNames = h.shop.tierNames;
+    shop.tierNamesChinese = h.shop.tierNamesChinese;
+    for (const auto& item : h.shop.items)
+        shop.items.emplace_back(*item.root);
+    shop.scrollScript = *h.shop.pages;
+    shop.unlockFx = *h.shop.highlight;
+    shop.unlockConfettiFx = *h.shop.confetti;
+    gm.shopManagerScript = Ref<game::ShopView>(shop);
+    h.shopManager = &shop;
+    const Ref<shop::shopManager> sm(shop);
+    const Ref<Node> shopPanel(*h.shop.root);
+    h.menu.coneShopBtn->onClick.push_back([shopPanel] {
+        if (shopPanel)
+            shopPanel->setActive(true);
+    });
+    h.shop.closeBtn->onClick.push_back([shopPanel] {
+        if (shopPanel)
+            shopPanel->setActive(false);
+    });
+    h.shop.buyBtn->onClick.push_back([sm] {
+        if (sm)
+            sm->unlockCone();
+    });
+    h.shop.gemsBtn->onClick.push_back([sm] {
+        if (sm)
+            sm->watchAdForGems();
+    });
+    for (size_t id = 0; id < h.shop.items.size(); ++id)
+        h.shop.items[id].button->onClick.push_back([sm, id] {
+            if (sm)
+                sm->equipCone(int(id));
+        });
+    h.shop.pages->onPageChanged.push_back([sm](int) {
+        if (sm)
+            sm->updateShop();
+    });
 
     // Each thumbnail opens its own entry (it binds its own button as it wakes).
     h.gallery.galleryItemTemplate->addComponent<game::galleryItem>();
