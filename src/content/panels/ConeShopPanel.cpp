@@ -64,12 +64,12 @@ ConeShopPanel::Item item(engine::Scene& s, Node& page, int id, const std::shared
     it.picture->preserveAspect = true;
 
     Node& lock = SceneKit::fill(s, "lock", &root, 0.f);
-    SceneKit::roundedImage(lock, Color(0.24f, 0.14f, 0.3f, 0.5f), 44.f);
+    SceneKit::roundedImage(lock, Color(0.3f, 0.18f, 0.34f, 0.42f), 44.f);
     UiKit::icon(s, "icon", &lock, Icon::Lock, Place({0.5f, 0.5f}, {118.f, 118.f}));
     it.lock = &lock;
 
     Node& equipped = SceneKit::uiNode(s, "equipped", &root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.5f},
-                                      {196.f, 58.f}, {0.f, 4.f});
+                                      {196.f, 58.f}, {0.f, 16.f});
     SceneKit::roundedImage(equipped, Palette::mint, 29.f);
     Node& equippedLabel = SceneKit::fill(s, "text", &equipped, 7.f);
     UiKit::displayLabel(equippedLabel, equippedText, 38.f, UiKit::deep(Palette::mint, 0.45f));
@@ -129,21 +129,28 @@ ConeShopPanel::Handles ConeShopPanel::build(engine::Scene& s, const game::config
     h.gemLabel->color = Palette::ink;
     h.gemLabel->minFontSize = 26.f;
     UiKit::icon(s, "icon", &pill, Icon::Gem, Place({0.f, 0.5f}, {96.f, 96.f}, {0.f, 2.f}, {0.5f, 0.5f}));
+    // The rewarded key on the pill's right end (an ad, so in the rewarded choices' colour) and what it
+    // pays, on a tag under it.
     UiKit::Key more = UiKit::key(
-        s, "gemsBtn", &pill, Place({1.f, 0.5f}, {86.f, 86.f}, {6.f, 0.f}, {1.f, 0.5f}), Palette::mint, 43.f);
-    UiKit::displayLabel(UiKit::onFace(s, "plus", more.plate, {0.f, 0.f}, {1.f, 1.f}, {10.f, 10.f}), "+", 70.f,
-                        UiKit::deep(Palette::mint, 0.45f));
-    UiKit::icon(s, "video", more.root, Icon::Video,
-                Place({0.5f, 0.f}, {58.f, 44.f}, {0.f, -6.f}, {0.5f, 0.5f}));
+        s, "gemsBtn", &pill, Place({1.f, 0.5f}, {88.f, 88.f}, {0.f, 0.f}, {1.f, 0.5f}), Palette::lilac, 44.f);
+    UiKit::faceIcon(s, "video", more.plate, Icon::Video, {0.f, 0.f}, {1.f, 1.f}, {18.f, 22.f});
+    Node& pays = SceneKit::uiNode(s, "pays", more.root, {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.5f}, {112.f, 44.f},
+                                  {0.f, -8.f});
+    SceneKit::roundedImage(pays, Palette::butter, 22.f);
+    UiKit::displayLabel(SceneKit::fill(s, "text", &pays, 4.f), "+100", 34.f,
+                        UiKit::deep(Palette::butter, 0.5f));
     h.gemsBtn = more.button;
 
     // The tier's name: its shade, then the name in the tier's colour over it.
     for (int k = 0; k < 2; ++k) {
         Node& n = SceneKit::uiNode(s, k == 0 ? "tierShade" : "tierName", &root, {0.f, 1.f}, {1.f, 1.f},
-                                   {0.5f, 0.5f}, {-160.f, 124.f}, {0.f, -kTierY - (k == 0 ? 7.f : 0.f)});
+                                   {0.5f, 0.5f}, {-160.f, 124.f}, {0.f, -kTierY - (k == 0 ? 9.f : 0.f)});
         if (k == 0) {
-            h.tierLabels[0] = &UiKit::displayLabel(n, texts.text("shop.tier0"), 104.f, Color::clear());
-            h.tierLabels[0]->color = Color(0.42f, 0.2f, 0.12f, 0.35f);
+            // A soft blob under the name (its own outline closes the letters' holes).
+            const Color shade(0.55f, 0.25f, 0.15f, 0.22f);
+            h.tierLabels[0] = &UiKit::displayLabel(n, texts.text("shop.tier0"), 104.f, shade);
+            h.tierLabels[0]->color = shade;
+            h.tierLabels[0]->outlineWidth = 14.f;
         } else {
             h.tierLabels[1] =
                 &UiKit::displayLabel(n, texts.text("shop.tier0"), 104.f, Color(1.f, 1.f, 1.f, 0.95f));

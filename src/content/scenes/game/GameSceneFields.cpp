@@ -6,9 +6,13 @@
 #include "content/scenes/game/GameScene.h"
 #include "cream/CreamDispenser.h"
 #include "engine/Camera.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Node.h"
+#include "engine/RenderSettings.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ColorPicker.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PagedView.h"
 #include "engine/ui/Text.h"
@@ -18,6 +22,7 @@
 #include "game/gameManager.h"
 #include "game/mysteryBox.h"
 #include "platform/CurrentSaveStore.h"
+#include "presentation/dev.h"
 #include "shop/cone.h"
 #include "shop/shopManager.h"
 
@@ -231,6 +236,36 @@ void GameScene::bindControls(game::gameManager& gm, Handles& h) {
         if (sm)
             sm->updateShop();
     });
+
+    // The developer colour panel, when there is one: its pickers start from the scene's own colours.
+    if (h.devPanel.root) {
+        auto& d = h.devPanel.root->addComponent<presentation::dev>();
+        d.frameColorPicker = *h.devPanel.pickers[0];
+        for (engine::ui::Image* img : h.frame.accents)
+            d.frameImgs.emplace_back(*img);
+        d.bgColorPicker = *h.devPanel.pickers[1];
+        d.groundColorPicker = *h.devPanel.pickers[2];
+        d.groundMr = *h.ground;
+        d.normalBg = *h.backdrop;
+        d.shopBg = *h.devPanel.stage;
+        d.fogColorPicker = *h.devPanel.pickers[3];
+        d.frameColor = h.frame.accents.empty() ? engine::Color::white() : h.frame.accents.front()->color;
+        d.bgColor = h.mainCam->backgroundColor;
+        d.groundColor = h.ground->material ? h.ground->material->color() : engine::Color::white();
+        d.fogColor = h.look->fogColor;
+        d.mainCamera = *h.mainCam;
+        d.sceneLook = *h.look;
+        const Ref<presentation::dev> panel(d);
+        h.devPanel.frameBtn->onClick.push_back([panel] {
+            if (panel)
+                panel->enableFrame();
+        });
+        h.devPanel.bgBtn->onClick.push_back([panel] {
+            if (panel)
+                panel->enablebg();
+        });
+        h.devScript = &d;
+    }
 
     // Each thumbnail opens its own entry (it binds its own button as it wakes).
     h.gallery.galleryItemTemplate->addComponent<game::galleryItem>();
