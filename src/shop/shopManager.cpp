@@ -218,8 +218,13 @@ void shopManager::moveHighlightTo(int id) {
         return;
     engine::Node& fx = unlockFx->node();
     // Not on screen (the panel was closed mid-draw): the highlight stays where it is.
-    if (const auto at = engine::ui::UiPosition::localPositionOver(fx, *items[size_t(id)]))
+    if (const auto at = engine::ui::UiPosition::localPositionOver(fx, *items[size_t(id)])) {
         fx.setLocalPosition(*at);
+        // Each landing gives a little bounce.
+        engine::tween::killTweensOf(fx);
+        fx.setLocalScale(engine::Vec3(1.f));
+        engine::tween::punchScale(fx, engine::Vec3(0.08f), hopSeconds, 4, 0.5f);
+    }
 }
 
 engine::Routine shopManager::playDraw(std::vector<int> order, int laps) {

@@ -100,7 +100,10 @@ ConeShopPanel::Handles ConeShopPanel::build(engine::Scene& s, const game::config
     Node& root = UiKit::canvas(s, "coneShopPanel", sortOrder);
     root.addComponent<ui::Modal>();
     h.root = &root;
-    UiKit::backdrop(s, &root, Color(0.99f, 0.8f, 0.72f, 1.f));
+    // A warm wall, lighter towards the top.
+    Node& wall = UiKit::backdrop(s, &root, Color::white());
+    wall.getComponent<ui::Image>()->sprite =
+        IconPainter::gradient(Color(1.f, 0.89f, 0.82f), Color(0.98f, 0.76f, 0.68f));
 
     for (int p = 0; p < pages; ++p) {
         const std::string key = "shop.tier" + std::to_string(p);
@@ -115,16 +118,16 @@ ConeShopPanel::Handles ConeShopPanel::build(engine::Scene& s, const game::config
     UiKit::faceIcon(s, "icon", close.plate, Icon::Back, {0.f, 0.f}, {1.f, 1.f}, {30.f, 30.f});
     h.closeBtn = close.button;
     UiKit::Plate title =
-        UiKit::plate(s, "title", &root, Place({0.5f, 1.f}, {390.f, 106.f}, {-44.f, -kHeader}, {0.5f, 0.5f}),
+        UiKit::plate(s, "title", &root, Place({0.5f, 1.f}, {380.f, 106.f}, {-70.f, -kHeader}, {0.5f, 0.5f}),
                      Palette::lilac, 53.f);
     UiKit::displayLabel(UiKit::onFace(s, "text", title, {0.f, 0.f}, {1.f, 1.f}, {44.f, 16.f}),
                         texts.text("shop.title"), 62.f, UiKit::deep(Palette::lilac, 0.45f));
 
-    Node& pill = SceneKit::uiNode(s, "gemCounter", &root, {1.f, 1.f}, {1.f, 1.f}, {1.f, 0.5f}, {250.f, 84.f},
+    Node& pill = SceneKit::uiNode(s, "gemCounter", &root, {1.f, 1.f}, {1.f, 1.f}, {1.f, 0.5f}, {290.f, 84.f},
                                   {-40.f, -kHeader});
     SceneKit::roundedImage(pill, Palette::cream, 42.f);
-    Node& gemText =
-        SceneKit::uiNode(s, "text", &pill, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {-150.f, -8.f}, {-4.f, 0.f});
+    Node& gemText = SceneKit::uiNode(s, "text", &pill, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {-146.f, -8.f},
+                                     {-18.f, 0.f});
     h.gemLabel = &UiKit::displayLabel(gemText, "0", 50.f, Color::clear());
     h.gemLabel->color = Palette::ink;
     h.gemLabel->minFontSize = 26.f;

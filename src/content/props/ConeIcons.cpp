@@ -75,7 +75,7 @@ const std::vector<std::shared_ptr<engine::Sprite>>& ConeIcons::get(engine::Scene
     camera.farClipPlane = 40.f;
     camera.setEnabled(false);
     // The cone spans its rim at y = 0 down to its tip near y = -3.1: the picture frames it whole.
-    eye.setPosition(kStudio + engine::Vec3(0.f, -1.45f, -7.4f));
+    eye.setPosition(kStudio + engine::Vec3(0.f, -1.5f, -6.5f));
     bool all = true;
     for (size_t id = 0; id < count; ++id) {
         auto sprite = drawCone(s, camera, int(id));
