@@ -288,6 +288,23 @@ TEST_F(ConeShop, DuringADrawTheKeyStaysOffAndThePagesStayStill) {
     EXPECT_EQ(panel().pages->currentPage(), 1);
 }
 
+TEST_F(ConeShop, ADrawGoesOnWhenTheShopIsClosed) {
+    returning({0}, 0, 100.0);
+    load();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(tap(*panel().buyBtn));
+    const int prize = shop().lastDraw().back();
+    play(0.2f);
+    ASSERT_TRUE(tap(*panel().closeBtn));
+    finishDraw();
+    EXPECT_EQ(store->loadInt(SaveKeys::equippedCone), prize);
+    EXPECT_FALSE(panel().confetti->activeSelf()) << "no confetti for a closed shop";
+    // Opened again, it shows the prize equipped and the pages move.
+    ASSERT_TRUE(open());
+    EXPECT_EQ(equippedMarks(), std::vector<int>{prize});
+    EXPECT_TRUE(panel().pages->interactable);
+}
+
 TEST_F(ConeShop, ASecondPrizeBurstsItsOwnConfetti) {
     returning({0}, 0, 200.0);
     load();

@@ -37,6 +37,11 @@ protected:
 
 TEST_F(DevPanel, ThereOnlyWhenAskedFor) {
     content::GameSceneContext c = context();
+#ifdef NDEBUG
+    EXPECT_FALSE(c.dev) << "a release build leaves it out unless asked";
+#else
+    EXPECT_TRUE(c.dev) << "a debug build has it";
+#endif
     c.dev = false;
     load(c);
     EXPECT_FALSE(panel().root);
