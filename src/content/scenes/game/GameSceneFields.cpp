@@ -1,6 +1,8 @@
 // The game scene's wiring: every field of the controller from the builders' handles, and every control
 // bound to the operation it calls.
 
+#include <functional>
+
 #include "content/panels/MenuPanel.h"
 #include "content/scenes/game/CnRecording.h"
 #include "content/scenes/game/GameScene.h"
@@ -30,6 +32,20 @@ namespace content {
 
 using engine::Node;
 using engine::Ref;
+
+namespace {
+
+/// A binding that calls `op` on a component through a weak handle: a reload takes the component away
+/// first.
+template <class T>
+std::function<void()> weakCall(const Ref<T>& target, void (T::*op)()) {
+    return [target, op] {
+        if (target)
+            (target.get()->*op)();
+    };
+}
+
+} // namespace
 
 void GameScene::assignFields(game::gameManager& gm, const Handles& h, const GameSceneContext& ctx) {
     gm.dispenerScript = *h.rig.dispenser;
@@ -219,14 +235,8 @@ void GameScene::bindControls(game::gameManager& gm, Handles& h) {
         if (shopPanel)
             shopPanel->setActive(false);
     });
-    h.shop.buyBtn->onClick.push_back([sm] {
-        if (sm)
-            sm->unlockCone();
-    });
-    h.shop.gemsBtn->onClick.push_back([sm] {
-        if (sm)
-            sm->watchAdForGems();
-    });
+    h.shop.buyBtn->onClick.push_back(weakCall(sm, &shop::shopManager::unlockCone));
+    h.shop.gemsBtn->onClick.push_back(weakCall(sm, &shop::shopManager::watchAdForGems));
     for (size_t id = 0; id < h.shop.items.size(); ++id)
         h.shop.items[id].button->onClick.push_back([sm, id] {
             if (sm)
@@ -256,14 +266,8 @@ void GameScene::bindControls(game::gameManager& gm, Handles& h) {
         d.mainCamera = *h.mainCam;
         d.sceneLook = *h.look;
         const Ref<presentation::dev> panel(d);
-        h.devPanel.frameBtn->onClick.push_back([panel] {
-            if (panel)
-                panel->enableFrame();
-        });
-        h.devPanel.bgBtn->onClick.push_back([panel] {
-            if (panel)
-                panel->enablebg();
-        });
+        h.devPanel.frameBtn->onClick.push_back(weakCall(panel, &presentation::dev::enableFrame));
+        h.devPanel.bgBtn->onClick.push_back(weakCall(panel, &presentation::dev::enablebg));
         h.devScript = &d;
     }
 
