@@ -119,6 +119,11 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .help = "The level to play (from 1).",
          .modes = Mode::Game,
          .read = V::whole<int>(&RunOptions::level, 1, 1'000'000, "a level")},
+        {.name = "--dev",
+         .help = "Add the developer colour panel to the game (a debug build always has it); F2 opens and "
+                 "closes it.",
+         .modes = Mode::Game,
+         .read = V::flag(&RunOptions::dev)},
         {.name = "--autoplay",
          .help = "Pour a scripted plan with one and two taps, print the pour summary and exit when the stack "
                  "is complete.",

@@ -33,7 +33,8 @@ struct RunOptions {
     bool autoplay = false; ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
     bool closeUp = false;  ///< sandbox --close-up: the camera close to the cream on the cone
     std::optional<int>
-        level; ///< --level N: the level to play; in the sandbox the level whose flavours to pour
+        level;        ///< --level N: the level to play; in the sandbox the level whose flavours to pour
+    bool dev = false; ///< --dev: the developer colour panel (F2) in the game
     std::vector<std::string> storeArgs; ///< the words after "store", handed to the store command
 
     /// Frame duration of fixed-step mode, in seconds.
