@@ -161,6 +161,8 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     context.strings = &*strings;
     context.chinese = edition::Edition::isChinese();
     context.testLvl = o.level.value_or(0);
+    context.dev = context.dev || o.dev; // a debug build has the colour panel anyway
+    input.actions.toggleDevPanel = [&] { content::GameScene::toggleDevPanel(*handles); };
     SceneHost host(scene, input, content::GameScene::factory(context, handles),
                    [&](engine::Scene&, InputMapper& in) {
                        for (size_t k = 0; k < 3; ++k)

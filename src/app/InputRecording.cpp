@@ -36,9 +36,9 @@ struct KeyName {
     K key;
     const char* name;
 };
-constexpr KeyName kKeys[] = {{K::Num1, "1"},        {K::Num2, "2"},      {K::Num3, "3"},
-                             {K::Escape, "escape"}, {K::F3, "f3"},       {K::F11, "f11"},
-                             {K::Enter, "enter"},   {K::Space, "space"}, {K::Other, "other"}};
+constexpr KeyName kKeys[] = {{K::Num1, "1"},      {K::Num2, "2"},     {K::Num3, "3"},  {K::Escape, "escape"},
+                             {K::F2, "f2"},       {K::F3, "f3"},      {K::F11, "f11"}, {K::Enter, "enter"},
+                             {K::Space, "space"}, {K::Other, "other"}};
 
 /// A float that reads back to exactly itself.
 std::string exact(float v) {
@@ -137,12 +137,13 @@ Event readEvent(const LineReader& r) {
         r.fail("an event (finger-down, finger-up, finger-move, mouse-down, mouse-up, mouse-move, wheel, "
                "key-down, key-up, focus-lost, focus-gained, resized or quit), not '" +
                name + "'");
+    const std::string keys = "a key (1, 2, 3, escape, f2, f3, f11, enter, space or other)";
     const auto key = [&](size_t i) {
-        const std::string& w = r.word(i, "a key (1, 2, 3, escape, f3, f11, enter, space or other)");
+        const std::string& w = r.word(i, keys);
         for (const auto& k : kKeys)
             if (w == k.name)
                 return k.key;
-        r.fail("a key (1, 2, 3, escape, f3, f11, enter, space or other), not '" + w + "'");
+        r.fail(keys + ", not '" + w + "'");
     };
     switch (e.type) {
     case T::FingerDown:

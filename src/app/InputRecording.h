@@ -25,7 +25,7 @@ namespace app {
 ///     end <frames>                   frames stepped; nothing may follow
 ///
 /// Events: `finger-down|finger-up|finger-move ID X Y`, `mouse-down|mouse-up BUTTON X Y`, `mouse-move X Y`,
-/// `wheel X Y NOTCHES`, `key-down KEY [alt] [repeat]`, `key-up KEY` (KEY one of 1 2 3 escape f3 f11 enter
+/// `wheel X Y NOTCHES`, `key-down KEY [alt] [repeat]`, `key-up KEY` (KEY one of 1 2 3 escape f2 f3 f11 enter
 /// space other), `focus-lost`, `focus-gained`, `resized W H`, `quit`; positions are window pixels.
 class InputRecording {
 public:

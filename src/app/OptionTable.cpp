@@ -119,6 +119,11 @@ const std::vector<OptionSpec>& OptionTable::options() {
                  "after it is saved when it is completed.",
          .modes = Mode::Game,
          .read = V::whole<int>(&RunOptions::level, 1, 1'000'000, "a level")},
+        {.name = "--dev",
+         .help = "Add the developer colour panel to the game (a debug build always has it); F2 opens and "
+                 "closes it.",
+         .modes = Mode::Game,
+         .read = V::flag(&RunOptions::dev)},
         {.name = "--autoplay",
          .valueName = "N",
          .defaultText = "none",

@@ -37,7 +37,8 @@ struct RunOptions {
     std::filesystem::path record;      ///< --record FILE: the seed and every input event, written at the end
     std::filesystem::path replay;      ///< --replay FILE: plays a recording back instead of the input
     std::optional<int>
-        level; ///< --level N: the level to play; in the sandbox the level whose flavours to pour
+        level;        ///< --level N: the level to play; in the sandbox the level whose flavours to pour
+    bool dev = false; ///< --dev: the developer colour panel (F2) in the game
     std::vector<std::string> storeArgs; ///< the words after "store", handed to the store command
 
     /// Frame duration of fixed-step mode, in seconds.

@@ -26,6 +26,10 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
                                  farClipPlane);
 }
 
+bool Camera::canRender() {
+    return bool(renderFunction());
+}
+
 void Camera::render() const {
     if (!renderFunction()) {
         Log::warning("camera '" + node().name() + "' cannot draw: no renderer is running");

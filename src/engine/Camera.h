@@ -45,6 +45,8 @@ public:
     /// Installs the function that render() calls (the renderer does it while it exists).
     using RenderFunction = std::function<void(const Camera&)>;
     static void setRenderFunction(RenderFunction fn);
+    /// Whether a renderer is installed, so that render() draws.
+    static bool canRender();
 };
 
 } // namespace engine

@@ -122,7 +122,7 @@ TEST(InputRecording, ABadFileIsRefusedNamingItsLineAndWhatWasExpected) {
          "run.rec:7: expected finger-down ID X Y and nothing more on the line"},
         {head + "4 tap 1 2 3\n", "run.rec:7: expected an event (finger-down,"},
         {head + "4 key-down f9\n",
-         "run.rec:7: expected a key (1, 2, 3, escape, f3, f11, enter, space or other), not 'f9'"},
+         "run.rec:7: expected a key (1, 2, 3, escape, f2, f3, f11, enter, space or other), not 'f9'"},
         {head + "4 quit\n2 quit\n", "run.rec:8: expected a frame number from 4 on (frames only go forward)"},
         {head + "4 quit\nend 4\n", "run.rec:8: expected more than 4 frames (the last event's frame)"},
         {head + "end 9\n1 quit\n", "run.rec:8: expected nothing after 'end'"},

@@ -44,9 +44,9 @@ bool set(const T* p) {
     return p != nullptr;
 }
 
-// The fields still waiting for a part of the game that is not built yet: the cone shop (its panel and its
-// shopManager). A field that gets set must leave this list.
-const std::set<std::string> kWaiting = {"shopManagerScript"};
+// The fields still waiting for a part of the game that is not built yet. A field that gets set must leave
+// this list.
+const std::set<std::string> kWaiting = {};
 
 TEST_F(GameSceneTest, EveryFieldOfTheControllerIsSet) {
     load();

@@ -21,7 +21,7 @@ constexpr float kAwning = 58.f;
 constexpr int kStripes = 12;
 
 /// The awning: alternating pink and cream stripes with a scalloped edge.
-void awning(engine::Scene& s, Node& root) {
+void awning(engine::Scene& s, Node& root, std::vector<engine::ui::Image*>& accents) {
     Node& strip =
         SceneKit::uiNode(s, "awning", &root, {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, kAwning + 40.f});
     const float w = 1080.f / float(kStripes);
@@ -34,10 +34,14 @@ void awning(engine::Scene& s, Node& root) {
         const float x = (float(k) + 0.5f) * w;
         Node& band = SceneKit::uiNode(s, "stripe", &strip, {0.f, 1.f}, {0.f, 1.f}, {0.5f, 1.f},
                                       {w + 0.5f, kAwning}, {x, 0.f});
-        SceneKit::roundedImage(band, c, 0.f);
+        auto& bandImage = SceneKit::roundedImage(band, c, 0.f);
         Node& scallop = SceneKit::uiNode(s, "scallop", &strip, {0.f, 0.f}, {0.f, 0.f}, {0.5f, 0.5f},
                                          {w, w * 0.72f}, {x, 40.f});
-        SceneKit::roundedImage(scallop, c, w * 0.36f);
+        auto& scallopImage = SceneKit::roundedImage(scallop, c, w * 0.36f);
+        if (k % 2 == 0) {
+            accents.push_back(&bandImage);
+            accents.push_back(&scallopImage);
+        }
     }
 }
 
@@ -62,7 +66,7 @@ engine::ui::Text& counter(engine::Scene& s, Node& root, const char* name, Vec2 a
 FramePanel::Handles FramePanel::build(engine::Scene& s) {
     Handles h;
     h.root = &UiKit::canvas(s, "framePanel", sortOrder);
-    awning(s, *h.root);
+    awning(s, *h.root, h.accents);
     h.moneyLabel = &counter(s, *h.root, "moneyCounter", {0.f, 1.f}, {84.f, -kAwning - 30.f}, Icon::Coin,
                             h.moneyCounter, h.coinIcon);
     h.gemLabel = &counter(s, *h.root, "gemCounter", {1.f, 1.f}, {-32.f, -kAwning - 30.f}, Icon::Gem,

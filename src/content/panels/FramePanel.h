@@ -1,11 +1,14 @@
 #pragma once
 
+#include <vector>
+
 namespace engine {
 class Node;
 class Scene;
 namespace ui {
+class Image;
 class Text;
-}
+} // namespace ui
 } // namespace engine
 
 namespace content {
@@ -22,13 +25,14 @@ public:
 
     /// What build() made.
     struct Handles {
-        engine::Node* root = nullptr;           ///< the canvas (framePanel)
-        engine::ui::Text* moneyLabel = nullptr; ///< on the money pill's node
-        engine::ui::Text* gemLabel = nullptr;   ///< on the gem pill's node
-        engine::Node* moneyCounter = nullptr;   ///< the money pill
-        engine::Node* gemCounter = nullptr;     ///< the gem pill
-        engine::Node* gemIcon = nullptr;        ///< where flying gems go
-        engine::Node* coinIcon = nullptr;       ///< where coins go
+        engine::Node* root = nullptr;            ///< the canvas (framePanel)
+        engine::ui::Text* moneyLabel = nullptr;  ///< on the money pill's node
+        engine::ui::Text* gemLabel = nullptr;    ///< on the gem pill's node
+        engine::Node* moneyCounter = nullptr;    ///< the money pill
+        engine::Node* gemCounter = nullptr;      ///< the gem pill
+        engine::Node* gemIcon = nullptr;         ///< where flying gems go
+        engine::Node* coinIcon = nullptr;        ///< where coins go
+        std::vector<engine::ui::Image*> accents; ///< the awning's coloured stripes and their scallops
     };
 
     static Handles build(engine::Scene& scene);

@@ -5,6 +5,7 @@
 
 #include "content/kit/MeshShapes.h"
 #include "content/kit/SceneKit.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Node.h"
 #include "engine/RgbaImage.h"
 #include "engine/Scene.h"
@@ -82,10 +83,10 @@ ShopBackdrop::Handles ShopBackdrop::build(engine::Scene& s, float counterTop) {
         }
     }
     // The counter: a marble top over a pastel front with panels.
-    SceneKit::meshNode(s, "counterTop", &shop,
-                       MeshShapes::box({30.f, 0.3f, 7.f}, SceneKit::rgb(0.92f, 0.86f, 0.82f)),
-                       SceneKit::material("standard", Color(0.86f, 0.8f, 0.76f, 1.f), 0.55f),
-                       {0.f, counterTop - 0.15f, 1.5f});
+    Node& top = SceneKit::meshNode(s, "counterTop", &shop,
+                                   MeshShapes::box({30.f, 0.3f, 7.f}, SceneKit::rgb(0.92f, 0.86f, 0.82f)),
+                                   SceneKit::material("standard", Color(0.86f, 0.8f, 0.76f, 1.f), 0.55f),
+                                   {0.f, counterTop - 0.15f, 1.5f});
     SceneKit::meshNode(
         s, "counterEdge", &shop, MeshShapes::box({30.f, 0.18f, 0.25f}, SceneKit::rgb(0.95f, 0.55f, 0.62f)),
         SceneKit::material("standard", Color::white(), 0.4f), {0.f, counterTop - 0.36f, -2.05f});
@@ -97,7 +98,7 @@ ShopBackdrop::Handles ShopBackdrop::build(engine::Scene& s, float counterTop) {
                            MeshShapes::box({2.2f, 4.6f, 0.12f}, SceneKit::rgb(0.97f, 0.72f, 0.75f)),
                            SceneKit::material("standard", Color::white(), 0.2f),
                            {float(j) * 2.8f, counterTop - 3.3f, -2.02f});
-    return {&shop};
+    return {&shop, top.getComponent<engine::MeshRenderer>()};
 }
 
 } // namespace content

@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class MeshRenderer;
 class Node;
 class Scene;
 } // namespace engine
@@ -13,7 +14,8 @@ class ShopBackdrop {
 public:
     /// What build() made.
     struct Handles {
-        engine::Node* root = nullptr; ///< everything of the backdrop is under it
+        engine::Node* root = nullptr;           ///< everything of the backdrop is under it
+        engine::MeshRenderer* ground = nullptr; ///< the counter's top, where the cone stands
     };
 
     /// Builds the backdrop with the counter's top at y = counterTop.

@@ -43,6 +43,7 @@ ShopLook::Handles ShopLook::build(engine::Scene& s, float counterTop) {
     look.fog = true;
     look.fogColor = Color(0.98f, 0.84f, 0.74f, 1.f);
     look.fogDensity = 0.012f;
+    h.settings = &look;
     return h;
 }
 

@@ -2,6 +2,7 @@
 
 namespace engine {
 class Camera;
+class RenderSettings;
 class Scene;
 } // namespace engine
 
@@ -14,7 +15,8 @@ class ShopLook {
 public:
     /// What build() made.
     struct Handles {
-        engine::Camera* camera = nullptr; ///< draws the shop
+        engine::Camera* camera = nullptr;           ///< draws the shop
+        engine::RenderSettings* settings = nullptr; ///< the light, the fog and the contact shadows
     };
 
     /// Builds the camera, the sun and the render settings; contact shadows fall on y = counterTop.

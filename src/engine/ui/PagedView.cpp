@@ -150,7 +150,7 @@ void PagedView::update() {
 }
 
 void PagedView::onBeginDrag(const PointerEvent&) {
-    if (!content || pageCount() == 0)
+    if (!interactable || !content || pageCount() == 0)
         return;
     _dragging = true;
     _snapping = false;

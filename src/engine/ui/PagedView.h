@@ -32,6 +32,8 @@ public:
     float dotSpacing = 18.f;                      ///< scene; between dots
     Color dotOnColor = Color::white();            ///< scene; the current page's dot
     Color dotOffColor{1.f, 1.f, 1.f, 0.4f};       ///< scene; the other dots
+    /// scene or code; false holds the pages still: drags are ignored (SetPage and goToPage still work)
+    bool interactable = true;
     std::vector<std::function<void(int)>> onPageChanged; ///< scene bindings; called with the new page
 
     /// Lays the pages out and makes a dot per page; call once before use (again after adding pages).

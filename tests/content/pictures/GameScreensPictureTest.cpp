@@ -14,24 +14,28 @@
 #include <string>
 #include <thread>
 
-#include "render/RenderFixture.h"
 #include "content/GameSceneFixture.h"
 #include "content/kit/IconPainter.h"
 #include "content/kit/SceneKit.h"
 #include "content/kit/UiKit.h"
 #include "content/panels/ShareSheetPresenter.h"
+#include "content/props/ConeIcons.h"
 #include "cream/CreamMachine.h"
 #include "edition/Edition.h"
 #include "engine/MeshRenderer.h"
-#include "engine/RenderTexture.h"
 #include "engine/Node.h"
+#include "engine/RenderTexture.h"
+#include "engine/ui/ColorPicker.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PagedView.h"
 #include "engine/ui/Text.h"
 #include "game/GalleryThumbnails.h"
 #include "game/config/SaveKeys.h"
 #include "game/gameManager.h"
 #include "game/mysteryBox.h"
 #include "platform/PngCodec.h"
+#include "render/RenderFixture.h"
+#include "shop/shopManager.h"
 
 namespace {
 
@@ -238,6 +242,65 @@ TEST_F(GameScreens, TheSwirlLesson) {
     play(1.f);
     EXPECT_TRUE(h().tutorials[1].root->activeInHierarchy());
     shoot("game-tutorial-swirl");
+}
+
+TEST_F(GameScreens, TheConeShopOnTwoPagesAndADraw) {
+    returning(7);
+    store->saveIntList(SaveKeys::unlockedCones, {0, 2, 4, 7, 11, 15});
+    store->save(SaveKeys::equippedCone, 4);
+    store->save(SaveKeys::gem, 235.0);
+    load();
+    play(0.3f);
+    ASSERT_TRUE(tap(*h().menu.coneShopBtn));
+    play(0.6f);
+    ASSERT_EQ(h().shop.pages->currentPage(), 0);
+    EXPECT_TRUE(content::ConeIcons::drawn()) << "the items show pictures of the cone models";
+    shoot("shop-page1");
+    h().shop.pages->goToPage(1);
+    play(0.6f);
+    ASSERT_EQ(h().shop.pages->currentPage(), 1);
+    shoot("shop-page2");
+    // Mid-draw: the highlight rests on one of the page's locked cones.
+    ASSERT_TRUE(tap(*h().shop.buyBtn));
+    play(0.45f);
+    ASSERT_TRUE(h().shopManager->drawing());
+    shoot("shop-draw");
+}
+
+// The colour panel over the menu, and a pick of the counter's colour, which lies on the cached still
+// layer: the cached picture redraws by itself, once.
+TEST_F(GameScreens, TheColourPanelRecoloursTheCachedBackdrop) {
+    returning(5);
+    content::GameSceneContext c = context();
+    c.dev = true;
+    load(c);
+    play(0.3f);
+    ASSERT_TRUE(content::GameScene::toggleDevPanel(h()));
+    play(0.3f);
+    renderer->setCachedLayers(1u << content::GameScene::stillLayer);
+    const auto frame = [&] {
+        renderer->renderFrame(scene);
+        return renderer->readScreen();
+    };
+    const engine::RgbaImage before = frame();
+    frame();
+    const uint64_t draws = renderer->cachedLayerDraws();
+    h().devPanel.pickers[2]->setHsv(0.45f, 0.55f, 0.85f);
+    const engine::RgbaImage after = frame();
+    EXPECT_EQ(renderer->cachedLayerDraws(), draws + 1) << "the cached picture redraws once";
+    frame();
+    EXPECT_EQ(renderer->cachedLayerDraws(), draws + 1);
+    renderer->setCachedLayers(0);
+    ASSERT_EQ(before.bytes().size(), after.bytes().size());
+    size_t changed = 0;
+    for (size_t i = 0; i + 3 < before.bytes().size(); i += 4)
+        changed += std::abs(int(before.bytes()[i]) - int(after.bytes()[i])) +
+                               std::abs(int(before.bytes()[i + 1]) - int(after.bytes()[i + 1])) >
+                           24
+                       ? 1
+                       : 0;
+    EXPECT_GT(double(changed) / double(before.bytes().size() / 4), 0.02) << "the counter took the colour";
+    shoot("dev-panel");
 }
 
 TEST(GameIcons, EveryIconOnOneSheet) {

@@ -3,6 +3,7 @@
 #include "content/kit/SceneKit.h"
 #include "content/kit/ShowUnless.h"
 #include "content/panels/AdBannerPanel.h"
+#include "content/props/ConeIcons.h"
 #include "content/props/ConeLineup.h"
 #include "content/props/CreamPeak.h"
 #include "content/props/CustomerFigures.h"
@@ -63,8 +64,13 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     // The shop, its counter and the machine; what stands still goes on the still layer.
     // The main view draws every layer: the target display stands far outside it (x = -200), and the
     // gallery view rebuilds a photographed ice cream from the target templates at the serving spot.
-    h.mainCam = ShopLook::build(s, kCounterTop).camera;
-    SceneKit::setLayerDeep(*ShopBackdrop::build(s, kCounterTop).root, stillLayer);
+    const ShopLook::Handles look = ShopLook::build(s, kCounterTop);
+    h.mainCam = look.camera;
+    h.look = look.settings;
+    const ShopBackdrop::Handles backdrop = ShopBackdrop::build(s, kCounterTop);
+    SceneKit::setLayerDeep(*backdrop.root, stillLayer);
+    h.backdrop = backdrop.root;
+    h.ground = backdrop.ground;
     DispenserRig::Settings rig;
     rig.flavorTable = &config.flavors;
     rig.height = kNozzleHeight;
@@ -124,6 +130,7 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     h.tapButtons = TapButtonPanel::dress(s, h.taps, {&flavors.at(0), &flavors.at(1), &flavors.at(2)},
                                          *h.rig.dispenser, dress);
     h.menu = MenuPanel::build(s, texts);
+    h.shop = ConeShopPanel::build(s, texts, ConeIcons::get(s));
     h.match = MatchPanel::build(s, texts, ctx.chinese);
     h.box = MysteryBoxPanel::build(s, texts);
     h.gallery = GalleryPanel::build(s, texts);
@@ -131,6 +138,10 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     h.decoration = DecorationPanel::build(s, texts);
     h.rating = RatingPanel::build(s, texts);
     h.consent = ConsentPanel::build(s, texts);
+    if (ctx.dev) {
+        h.devPanel = DevPanel::build(s, texts, kCounterTop);
+        SceneKit::setLayerDeep(*h.devPanel.stage, stillLayer);
+    }
     h.tutorials = {TutorialPanel::build(s, texts, TutorialPanel::Lesson::Pour),
                    TutorialPanel::build(s, texts, TutorialPanel::Lesson::Swirl)};
     // The bottom rows make room for the ad banner while it is up.
@@ -173,11 +184,19 @@ void GameScene::run(engine::Scene& scene, const GameSceneContext& context, std::
     scene.load();
 }
 
+bool GameScene::toggleDevPanel(const Handles& h) {
+    if (!h.devPanel.root)
+        return false;
+    h.devPanel.root->setActive(!h.devPanel.root->activeSelf());
+    return true;
+}
+
 bool GameScene::back(const Handles& h) {
-    if (h.gallery.root && h.gallery.root->activeInHierarchy()) {
-        h.gallery.root->setActive(false);
-        return true;
-    }
+    for (engine::Node* panel : {h.gallery.root, h.shop.root})
+        if (panel && panel->activeInHierarchy()) {
+            panel->setActive(false);
+            return true;
+        }
     return false;
 }
 

@@ -5,8 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "content/panels/ConeShopPanel.h"
 #include "content/panels/ConsentPanel.h"
 #include "content/panels/DecorationPanel.h"
+#include "content/panels/DevPanel.h"
 #include "content/panels/FramePanel.h"
 #include "content/panels/GalleryPanel.h"
 #include "content/panels/GalleryViewPanel.h"
@@ -25,7 +27,9 @@
 
 namespace engine {
 class Camera;
+class MeshRenderer;
 class Node;
+class RenderSettings;
 class Scene;
 } // namespace engine
 
@@ -38,6 +42,14 @@ class StringTable;
 } // namespace config
 } // namespace game
 
+namespace presentation {
+class dev;
+}
+
+namespace shop {
+class shopManager;
+}
+
 namespace content {
 
 class CnRecording;
@@ -49,6 +61,12 @@ struct GameSceneContext {
     const game::config::StringTable* strings = nullptr;
     bool chinese = edition::Edition::isChinese();
     int testLvl = 0; ///< 1 or more plays this level instead of the saved one (--level N)
+    /// The developer colour panel (--dev; a debug build always has it), opened with toggleDevPanel.
+#ifdef NDEBUG
+    bool dev = false;
+#else
+    bool dev = true;
+#endif
 };
 
 /// The game scene: one load of the scene per level. build() is the scene factory (the game reloads the
@@ -72,6 +90,8 @@ public:
         std::array<engine::ui::Button*, 3> tapButtons{};
         FramePanel::Handles frame;
         MenuPanel::Handles menu;
+        ConeShopPanel::Handles shop;              ///< the cone shop's panel (opened by the menu's cone key)
+        shop::shopManager* shopManager = nullptr; ///< on shop.root
         GamePanel::Handles game;
         MatchPanel::Handles match;
         MysteryBoxPanel::Handles box;
@@ -92,6 +112,11 @@ public:
         engine::Camera* mainCam = nullptr;
         engine::Camera* targetCam = nullptr;  ///< sees only the target display; disabled (renders on request)
         engine::Camera* galleryCam = nullptr; ///< frames the ice cream for the gallery photo; disabled
+        engine::RenderSettings* look = nullptr; ///< the scene's light and fog
+        engine::Node* backdrop = nullptr;       ///< the shop behind the machine (the normal background)
+        engine::MeshRenderer* ground = nullptr; ///< the counter's top
+        DevPanel::Handles devPanel;             ///< only when the context asks for it (root null otherwise)
+        presentation::dev* devScript = nullptr; ///< on devPanel.root
     };
 
     /// Builds one load of the game scene into `scene`.
@@ -107,9 +132,12 @@ public:
     static void run(engine::Scene& scene, const GameSceneContext& context,
                     std::shared_ptr<Handles> handles = nullptr);
 
-    /// The back key (Esc on the desktop): closes the gallery list when it is open, as its back key does.
+    /// The back key (Esc on the desktop): closes the gallery list or the cone shop when one is open, as
+    /// its own back key does.
     /// Returns whether it did something (otherwise the app may use the key for itself).
     static bool back(const Handles& handles);
+    /// F2 on the desktop: opens or closes the developer colour panel. Returns whether there is one.
+    static bool toggleDevPanel(const Handles& handles);
 
 private:
     static void assignFields(game::gameManager& gm, const Handles& h, const GameSceneContext& context);

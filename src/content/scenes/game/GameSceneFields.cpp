@@ -1,15 +1,22 @@
 // The game scene's wiring: every field of the controller from the builders' handles, and every control
 // bound to the operation it calls.
 
+#include <functional>
+
 #include "content/panels/MenuPanel.h"
 #include "content/scenes/game/CnRecording.h"
 #include "content/scenes/game/GameScene.h"
 #include "cream/CreamDispenser.h"
 #include "engine/Camera.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Node.h"
+#include "engine/RenderSettings.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ColorPicker.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PagedView.h"
 #include "engine/ui/Text.h"
 #include "game/SoundSetting.h"
 #include "game/config/GameConfig.h"
@@ -17,12 +24,28 @@
 #include "game/gameManager.h"
 #include "game/mysteryBox.h"
 #include "platform/CurrentSaveStore.h"
+#include "presentation/dev.h"
 #include "shop/cone.h"
+#include "shop/shopManager.h"
 
 namespace content {
 
 using engine::Node;
 using engine::Ref;
+
+namespace {
+
+/// A binding that calls `op` on a component through a weak handle: a reload takes the component away
+/// first.
+template <class T>
+std::function<void()> weakCall(const Ref<T>& target, void (T::*op)()) {
+    return [target, op] {
+        if (target)
+            (target.get()->*op)();
+    };
+}
+
+} // namespace
 
 void GameScene::assignFields(game::gameManager& gm, const Handles& h, const GameSceneContext& ctx) {
     gm.dispenerScript = *h.rig.dispenser;
@@ -70,7 +93,7 @@ void GameScene::assignFields(game::gameManager& gm, const Handles& h, const Game
     for (Node* fx : h.effects.moneyFxs)
         gm.moneyFxs.emplace_back(*fx);
     gm.moneyLabel = *h.frame.moneyLabel;
-    gm.gemLabel = {*h.frame.gemLabel};
+    gm.gemLabel = {*h.frame.gemLabel, *h.shop.gemLabel};
     for (Node* piece : h.bgElements)
         gm.bgElements.emplace_back(*piece);
     gm.shopUpgradeBtn = *h.menu.shopUpgradeBtn;
@@ -185,6 +208,68 @@ void GameScene::bindControls(game::gameManager& gm, Handles& h) {
             burst->spawnGems();
     };
     h.mysteryBox = &box;
+
+    // The cone shop: its component on the panel, the menu's cone key opens it.
+    auto& shop = h.shop.root->addComponent<shop::shopManager>();
+    shop.costBtn = *h.shop.buyBtn;
+    shop.costLabel = *h.shop.priceLabel;
+    for (engine::ui::Text* t : h.shop.tierLabels)
+        shop.tierLabel.emplace_back(*t);
+    shop.tierColors = h.shop.tierColors;
+    shop.tierNames = h.shop.tierNames;
+    shop.tierNamesChinese = h.shop.tierNamesChinese;
+    for (const auto& item : h.shop.items)
+        shop.items.emplace_back(*item.root);
+    shop.scrollScript = *h.shop.pages;
+    shop.unlockFx = *h.shop.highlight;
+    shop.unlockConfettiFx = *h.shop.confetti;
+    gm.shopManagerScript = Ref<game::ShopView>(shop);
+    h.shopManager = &shop;
+    const Ref<shop::shopManager> sm(shop);
+    const Ref<Node> shopPanel(*h.shop.root);
+    h.menu.coneShopBtn->onClick.push_back([shopPanel] {
+        if (shopPanel)
+            shopPanel->setActive(true);
+    });
+    h.shop.closeBtn->onClick.push_back([shopPanel] {
+        if (shopPanel)
+            shopPanel->setActive(false);
+    });
+    h.shop.buyBtn->onClick.push_back(weakCall(sm, &shop::shopManager::unlockCone));
+    h.shop.gemsBtn->onClick.push_back(weakCall(sm, &shop::shopManager::watchAdForGems));
+    for (size_t id = 0; id < h.shop.items.size(); ++id)
+        h.shop.items[id].button->onClick.push_back([sm, id] {
+            if (sm)
+                sm->equipCone(int(id));
+        });
+    h.shop.pages->onPageChanged.push_back([sm](int) {
+        if (sm)
+            sm->updateShop();
+    });
+
+    // The developer colour panel, when there is one: its pickers start from the scene's own colours.
+    if (h.devPanel.root) {
+        auto& d = h.devPanel.root->addComponent<presentation::dev>();
+        d.frameColorPicker = *h.devPanel.pickers[0];
+        for (engine::ui::Image* img : h.frame.accents)
+            d.frameImgs.emplace_back(*img);
+        d.bgColorPicker = *h.devPanel.pickers[1];
+        d.groundColorPicker = *h.devPanel.pickers[2];
+        d.groundMr = *h.ground;
+        d.normalBg = *h.backdrop;
+        d.shopBg = *h.devPanel.stage;
+        d.fogColorPicker = *h.devPanel.pickers[3];
+        d.frameColor = h.frame.accents.empty() ? engine::Color::white() : h.frame.accents.front()->color;
+        d.bgColor = h.mainCam->backgroundColor;
+        d.groundColor = h.ground->material ? h.ground->material->color() : engine::Color::white();
+        d.fogColor = h.look->fogColor;
+        d.mainCamera = *h.mainCam;
+        d.sceneLook = *h.look;
+        const Ref<presentation::dev> panel(d);
+        h.devPanel.frameBtn->onClick.push_back(weakCall(panel, &presentation::dev::enableFrame));
+        h.devPanel.bgBtn->onClick.push_back(weakCall(panel, &presentation::dev::enablebg));
+        h.devScript = &d;
+    }
 
     // Each thumbnail opens its own entry (it binds its own button as it wakes).
     h.gallery.galleryItemTemplate->addComponent<game::galleryItem>();
