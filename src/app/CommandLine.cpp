@@ -39,12 +39,31 @@ bool isOptionName(const std::string& word) {
     return OptionTable::findAny(nameOf(word)) != nullptr;
 }
 
-/// Whether the word is an option that takes the next word as its value ("--size", not "--size=...").
-bool takesNextWord(const std::string& word) {
+/// Whether the word is an option that takes the next word as its value ("--size", not "--size=...") in
+/// the mode (its own row there, else the first row of the name).
+bool takesNextWord(const std::string& word, Mode mode) {
     if (word.find('=') != std::string::npos)
         return false;
-    const OptionSpec* row = OptionTable::findAny(word);
+    const OptionSpec* row = OptionTable::find(word, mode);
+    if (!row)
+        row = OptionTable::findAny(word);
     return row && !row->isFlag();
+}
+
+/// Whether the word takes the next word as its value in every mode that knows it: before the mode word
+/// is found, an option that is a flag somewhere ("--autoplay" of the sandbox) leaves the next word be.
+bool alwaysTakesNextWord(const std::string& word) {
+    if (word.find('=') != std::string::npos)
+        return false;
+    bool known = false;
+    for (const OptionSpec& row : OptionTable::options()) {
+        if (row.name != word && (row.shortName.empty() || row.shortName != word))
+            continue;
+        if (row.isFlag())
+            return false;
+        known = true;
+    }
+    return known;
 }
 
 /// The optimal string alignment distance: edits, with a swap of two neighbours counted as one ("levle").
@@ -139,7 +158,7 @@ size_t modeWordAt(const std::vector<std::string>& args) {
             break;
         if (OptionTable::modeOfWord(args[i]))
             return i;
-        if (takesNextWord(args[i]))
+        if (alwaysTakesNextWord(args[i]))
             ++i;
     }
     return args.size();
@@ -153,7 +172,7 @@ struct FirstLook {
     std::string problem;
 };
 
-FirstLook firstLook(const std::vector<std::string>& words) {
+FirstLook firstLook(const std::vector<std::string>& words, Mode mode) {
     FirstLook look;
     const auto note = [&](std::string problem) {
         if (look.problem.empty())
@@ -173,9 +192,10 @@ FirstLook firstLook(const std::vector<std::string>& words) {
             note(unknownOption(w));
         if (row && !row->isFlag() && w == row->name + "=")
             note(row->name + ": the value is empty (expected " + row->synopsis() + ")");
-        if (takesNextWord(w)) {
+        if (takesNextWord(w, mode)) {
+            const OptionSpec* own = OptionTable::find(w, mode);
             if (i + 1 >= words.size() || isOptionName(words[i + 1]))
-                note(w + " needs a value: " + row->synopsis());
+                note(w + " needs a value: " + (own ? own : row)->synopsis());
             else
                 ++i;
         }
@@ -271,9 +291,9 @@ std::string shortest(double value) {
 
 /// What the options ask for together: an end for a headless run, a screenshot time within the frames.
 void checkTogether(const RunOptions& o) {
-    if (o.headless && !o.autoplay && !o.frames && !o.at)
-        throw Refusal("--headless needs an end: --frames N, --screenshot FILE --at SECONDS, or 'sandbox "
-                      "--autoplay'");
+    if (o.headless && !o.autoplay && !o.autoplayLevels && o.replay.empty() && !o.frames && !o.at)
+        throw Refusal("--headless needs an end: --frames N, --screenshot FILE --at SECONDS, --autoplay N, "
+                      "--replay FILE or 'sandbox --autoplay'");
     if (o.fixedDt && o.frames && o.at && *o.at > double(*o.frames) * RunOptions::fixedStep + 1e-9)
         throw Refusal("--at " + shortest(*o.at) + " lies after the last of the " + std::to_string(*o.frames) +
                       " frames (" + shortest(double(*o.frames) * RunOptions::fixedStep) +
@@ -294,7 +314,7 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args, con
     if (mode != Mode::Store)
         own.insert(own.end(), rest.begin(), rest.end());
 
-    const FirstLook look = firstLook(own);
+    const FirstLook look = firstLook(own, mode);
     Result r;
     if (look.help) {
         r.out = help(program);

@@ -73,24 +73,41 @@ float FrameLoop::stepFor(double realDt) const {
     return _options.fixedDt ? float(RunOptions::fixedStep) : float(std::min(realDt, 0.25));
 }
 
+void FrameLoop::deliver(const render::Event& e) {
+    using T = render::Event::Type;
+    if (hooks.delivered)
+        hooks.delivered(_frames, e);
+    if (services && services->cardShowing() && (e.type == T::KeyDown || e.type == T::KeyUp)) {
+        // An ad card takes every key: the back key closes it, the others go nowhere.
+        if (e.type == T::KeyDown && e.key == render::Event::Key::Escape)
+            services->closeCard();
+        return;
+    }
+    if (isGameInput(e))
+        _scene.postInput([this, e] { _input.handle(e); });
+    else
+        _input.handle(e);
+}
+
 void FrameLoop::pollEvents() {
     // Window keys, focus and resizes act at once (also while the step is paused).
     for (const render::Event& e : _window.pollEvents()) {
-        using T = render::Event::Type;
-        if (services && services->cardShowing() && (e.type == T::KeyDown || e.type == T::KeyUp)) {
-            // An ad card takes every key: the back key closes it, the others go nowhere.
-            if (e.type == T::KeyDown && e.key == render::Event::Key::Escape)
-                services->closeCard();
+        if (ignoreWindowInput) {
+            if (e.type == render::Event::Type::Quit)
+                _quit = true;
             continue;
         }
-        if (isGameInput(e))
-            _scene.postInput([this, e] { _input.handle(e); });
-        else
-            _input.handle(e);
+        deliver(e);
     }
     if (_window.quitRequested())
         _quit = true;
     followScreen();
+}
+
+bool FrameLoop::drawWanted() const {
+    if (!_options.headless)
+        return true;
+    return shotPending() && _scene.time().time() + 1e-9 >= *_options.at;
 }
 
 void FrameLoop::followScreen() {
@@ -122,6 +139,11 @@ void FrameLoop::showOverlay(int64_t frame) {
 
 int FrameLoop::run(std::ostream& out, std::ostream& err, const std::string& program) {
     _scene.setRenderHook([this, &out] {
+        // Headless, nobody sees the screen: it is drawn only for a picture (render textures, such as the
+        // target and gallery pictures, are drawn by the game whenever it asks).
+        if (!drawWanted())
+            return;
+        _drawn = true;
         const auto t0 = Clock::now();
         _renderer.renderFrame(_scene);
         if (services)
@@ -159,12 +181,14 @@ int FrameLoop::run(std::ostream& out, std::ostream& err, const std::string& prog
         }
         const auto t0 = Clock::now();
         _renderMs = 0.0;
+        _drawn = false;
         _scene.step(dt);
         if (host)
             host->afterStep();
         const double stepMs = msSince(t0);
         ++_frames;
-        _renderer.present();
+        if (_drawn)
+            _renderer.present();
 
         const auto now = Clock::now();
         FrameTimes::Sample sample;

@@ -59,6 +59,8 @@ public:
         std::function<bool()> finished;
         /// Milliseconds of the last frame's step spent building meshes (shown apart from the simulation).
         std::function<double()> meshMs;
+        /// Every input event as it is delivered (deliver()), with the frame it goes into: a recording.
+        std::function<void(int64_t frame, const render::Event&)> delivered;
     };
 
     /// A loop over a scene drawn by `renderer` into `window`, reading events into `input`. The window
@@ -86,6 +88,16 @@ public:
     /// `program`).
     int run(std::ostream& out, std::ostream& err, const std::string& program);
 
+    /// Hands one input event to the game as the window's events go: while an ad card is up it takes the
+    /// keys (Esc closes it); pointers and the tap keys go to the scene's input phase of the coming step;
+    /// the window keys and focus changes act at once. Autoplay and replays deliver their events here too.
+    void deliver(const render::Event& event);
+    /// True while the window's own events are not delivered (a replay drives the input alone); the close
+    /// button still ends the run.
+    bool ignoreWindowInput = false;
+    /// Ends the run after the current frame.
+    void requestQuit() { _quit = true; }
+
     /// Frames stepped so far.
     int64_t frames() const { return _frames; }
     /// A --screenshot --at picture is asked for and not yet taken.
@@ -95,6 +107,8 @@ public:
 
 private:
     void pollEvents();
+    /// Whether this frame's picture is drawn: always in a window; headless only for a picture that is due.
+    bool drawWanted() const;
     void followScreen();
     void takeShot(std::ostream& out);
     void showOverlay(int64_t frame);
@@ -108,6 +122,7 @@ private:
     bool _quit = false;
     bool _overlayOn = false;
     bool _shotTaken = false;
+    bool _drawn = false; // this frame's picture was drawn
     std::string _shotError;
     double _renderMs = 0.0;
     double _lastRealDt = 0.0;

@@ -81,6 +81,9 @@ void InputMapper::handle(const Event& event) {
         } else if (e.key == Event::Key::Escape) {
             if (actions.back)
                 actions.back();
+        } else if (e.key == Event::Key::F2) {
+            if (actions.toggleDevPanel)
+                actions.toggleDevPanel();
         } else if (e.key == Event::Key::F3) {
             if (actions.toggleOverlay)
                 actions.toggleOverlay();

@@ -22,7 +22,7 @@ namespace app {
 /// tap buttons as if a finger lay on their centres, only when such a finger would reach them (no
 /// pouring through a panel that covers the taps). Pointers, their moves and the wheel go to the
 /// scene's UI event system (engine::ui::EventSystem), which decides what they reach, presses and
-/// clicks buttons and drags views. Window keys (Esc, F3, F11, Alt+Enter) and focus changes go to the
+/// clicks buttons and drags views. Window keys (Esc, F2, F3, F11, Alt+Enter) and focus changes go to the
 /// actions. Window positions are pixels of the whole drawable picture; the game's screen is the
 /// rectangle of it given here (the letterboxed picture), whose size is the scene's screen size, and
 /// pointers are mapped into it (a pointer on a bar lies outside and reaches nothing). Call handle() in
@@ -39,6 +39,7 @@ public:
     /// What the window keys and focus changes do.
     struct Actions {
         std::function<void()> back;             ///< Esc: quit, or back out of a panel
+        std::function<void()> toggleDevPanel;   ///< F2: the developer colour panel (the game's, when made)
         std::function<void()> toggleOverlay;    ///< F3: the frame-time overlay
         std::function<void()> toggleFullscreen; ///< F11 or Alt+Enter
         std::function<void(bool)> focus;        ///< focus gained (true) or lost (false)

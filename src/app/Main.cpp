@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameApp.h"
 #include "app/SandboxApp.h"
 #include "app/SoundSetup.h"
 #include "app/StartSeed.h"
@@ -35,16 +36,17 @@ int Main::run(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return StoreCommand::run(options.storeArgs, out, err);
     case RunOptions::Command::Sandbox:
     case RunOptions::Command::Game:
-        // Until the full game exists, the game is the pour sandbox.
         if (!options.headless &&
             render::DisplayProbe::probe().outcome == render::DisplayProbe::Outcome::NoDisplay) {
             // Nothing would show: say so before anything is opened, created or played.
             err << edition::Edition::programName() << ": " << render::DisplayProbe::noDisplayMessage << "\n";
             return 2;
         }
-        StartSeed::apply(options);
         engine::Services::setUrlOpener(std::make_shared<platform::SystemUrlOpener>());
         try {
+            if (options.command == RunOptions::Command::Game)
+                return GameApp::run(options, out, err); // it seeds and sets up the sound with its store
+            StartSeed::apply(options);
             const SoundSetup sound(options.dataDir);
             return SandboxApp::run(options, out, err);
         } catch (const std::exception& e) {

@@ -70,8 +70,8 @@ const std::vector<OptionSpec>& OptionTable::options() {
                  "larger than the display shrinks to fit at its shape.",
          .read = readSize},
         {.name = "--headless",
-         .help = "Draw offscreen with no display (SDL's offscreen driver, EGL). It needs an end: --frames, "
-                 "--screenshot with --at, or sandbox --autoplay.",
+         .help = "Draw offscreen with no display (SDL's offscreen driver, EGL); the screen is drawn only "
+                 "for a picture. It needs an end: --frames, --screenshot with --at, --autoplay or --replay.",
          .read = V::flag(&RunOptions::headless),
          .excludes = {"--windowed", "--fullscreen"}},
         {.name = "--fixed-dt",
@@ -114,9 +114,9 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .read = V::oneOf(&RunOptions::ads, {"ok", "nofill", "fail", "slow"})},
         {.name = "--level",
          .valueName = "N",
-         .defaultText = "the saved level; while the game opens the pour sandbox, the sandbox's level " +
-                        std::to_string(content::SandboxScene::defaultLevel),
-         .help = "The level to play (from 1).",
+         .defaultText = "the saved level",
+         .help = "The level to play (from 1; beyond the configured levels they are generated); the level "
+                 "after it is saved when it is completed.",
          .modes = Mode::Game,
          .read = V::whole<int>(&RunOptions::level, 1, 1'000'000, "a level")},
         {.name = "--dev",
@@ -124,6 +124,41 @@ const std::vector<OptionSpec>& OptionTable::options() {
                  "closes it.",
          .modes = Mode::Game,
          .read = V::flag(&RunOptions::dev)},
+        {.name = "--autoplay",
+         .valueName = "N",
+         .defaultText = "none",
+         .help = "Play N levels (1 to 10000) from the saved state on through the real buttons: pour the "
+                 "level's targets, take the choice of --choices, open and double every mystery box, close "
+                 "the ads and panels; print one line per level and exit.",
+         .modes = Mode::Game,
+         .read = V::whole<int>(&RunOptions::autoplayLevels, 1, 10'000, "a number of levels"),
+         .excludes = {"--replay"}},
+        {.name = "--choices",
+         .valueName = "WAY",
+         .defaultText = "plain",
+         .help = "What the autoplay takes on the match panel: plain (the single money), triple (the rewarded "
+                 "decoration with triple money) or alternate (plain on odd levels, triple on even ones).",
+         .modes = Mode::Game,
+         .read = V::oneOf(&RunOptions::choices, {"plain", "triple", "alternate"}),
+         .needs = {"--autoplay"}},
+        {.name = "--record",
+         .valueName = "FILE",
+         .defaultText = "none",
+         .help = "Write the run's seed and every input event, frame by frame, to FILE (a text file, see "
+                 "docs/RECORDING.md) when it ends.",
+         .modes = Mode::Game,
+         .read = V::outputFile(&RunOptions::record),
+         .needs = {"--fixed-dt"},
+         .excludes = {"--replay"}},
+        {.name = "--replay",
+         .valueName = "FILE",
+         .defaultText = "none",
+         .help = "Play a recording of --record back in fixed steps with its seed, screen size, ad fill and "
+                 "level, print the same level lines and exit after its last frame; the window's own input "
+                 "is ignored.",
+         .modes = Mode::Game,
+         .read = V::path(&RunOptions::replay),
+         .excludes = {"--seed", "--level", "--ads", "--size"}},
         {.name = "--autoplay",
          .help = "Pour a scripted plan with one and two taps, print the pour summary and exit when the stack "
                  "is complete.",
@@ -145,7 +180,7 @@ const std::vector<OptionSpec>& OptionTable::options() {
 
 const std::vector<OptionTable::ModeSpec>& OptionTable::modes() {
     static const std::vector<ModeSpec> all = {
-        {Mode::Game, "", "[OPTIONS]", "Play the game (until it lands, this opens the pour sandbox)."},
+        {Mode::Game, "", "[OPTIONS]", "Play the game."},
         {Mode::Sandbox, "sandbox", "sandbox [OPTIONS]",
          "The pour sandbox: hold 1, 2, 3 or the tap buttons to pour. Options may come before or after "
          "'sandbox'."},

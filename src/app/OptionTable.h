@@ -33,9 +33,10 @@ public:
 
     /// What the program is, one paragraph for --help and the manual page.
     static constexpr const char* description =
-        "Pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle circles the cone; "
-        "the stack finishes itself when its last turn is laid. It runs in a window, or with no display at "
-        "all, and can play itself.";
+        "Pour soft-serve ice cream to order. Hold one, two or three flavour taps while the nozzle circles "
+        "the "
+        "cone to match the customer's ice cream, for stars, money and a gallery of decorated cones. It runs "
+        "in a window, or with no display at all, and can play itself.";
     /// How options are read, said before the list in --help and the manual page.
     static constexpr const char* optionsNote =
         "Flags are off unless given; an option given twice keeps its last value.";

@@ -4,7 +4,6 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "platform/DataDir.h"
-#include "platform/SqliteSaveStore.h"
 #include "platform/ads/LocalAdMediation.h"
 #include "platform/analytics/EventLog.h"
 #include "platform/analytics/LocalAttribution.h"
@@ -15,9 +14,6 @@
 #include "platform/settings/SettingsFile.h"
 #include "render/VideoRecorder.h"
 #include "services/ServiceHub.h"
-#include "services/ads/advert.h"
-#include "services/ads/cnAdvert.h"
-#include "services/analytics/customAttribution.h"
 #include "services/analytics/eventsScript.h"
 #include "services/consent/regionSetter.h"
 
@@ -25,7 +21,7 @@ namespace app {
 
 OutsideServices::OutsideServices(engine::Scene& scene, const std::filesystem::path& dataDir,
                                  const std::filesystem::path& settingsFile, const std::string& ads,
-                                 bool chinese) {
+                                 bool chinese, platform::SaveStore& store) {
     _settings = platform::SettingsFile::load(platform::SettingsFile::locate(dataDir, settingsFile),
                                              !settingsFile.empty());
     if (ads == "nofill")
@@ -43,7 +39,6 @@ OutsideServices::OutsideServices(engine::Scene& scene, const std::filesystem::pa
     }
     _queue = std::make_unique<platform::CallbackQueue>();
     _events = std::make_unique<platform::EventLog>(dataDir / platform::EventLog::fileName);
-    _store = platform::SqliteSaveStore::openForGame(dataDir);
     _social = std::make_unique<platform::LocalSocialAnalytics>(*_queue, *_events);
     _gameAnalytics = std::make_unique<platform::LocalGameAnalytics>(*_events);
     _attribution = std::make_unique<platform::LocalAttribution>(*_events);
@@ -70,18 +65,13 @@ OutsideServices::OutsideServices(engine::Scene& scene, const std::filesystem::pa
     p.social = _social.get();
     p.gameAnalytics = _gameAnalytics.get();
     p.attribution = _attribution.get();
-    p.store = _store.get();
+    p.store = &store;
     p.settings = &_settings;
     p.dataDir = dataDir;
     p.appName = chinese ? "softserve-cn" : "softserve";
     services::ServiceHub::install(p);
 
-    // The coordinators live on nodes of their own that survive scene loads.
-    scene.createNode("eventsScript").addComponent<services::eventsScript>();
-    scene.createNode("customAttribution").addComponent<services::customAttribution>();
-    scene.createNode("advert").addComponent<services::advert>();
-    if (chinese)
-        scene.createNode("cnAdvert").addComponent<services::cnAdvert>();
+    // The edition switch writes the data folder to the log once at start.
     scene.createNode("regionSetter").addComponent<services::regionSetter>().isChinese = chinese;
 }
 

@@ -30,15 +30,17 @@ class AdScreenPresenter;
 namespace app {
 
 /// The local stand-ins of every outside SDK, their settings, the event log, the screen recorder and the
-/// ad screens, installed for the coordinators, with the coordinators' persistent nodes in the scene.
-/// Each frame the loop calls beforeStep() before stepping the scene and afterDraw() right after the
-/// picture is drawn (before it is shown).
+/// ad screens, installed for the coordinators together with the game's save store (the coordinators' own
+/// nodes are made by the scene, content::CoordinatorNodes). Each frame the loop calls beforeStep() before
+/// stepping the scene and afterDraw() right after the picture is drawn (before it is shown).
 class OutsideServices {
 public:
-    /// `ads` overrides the settings' fill ("ok", "nofill", "fail", "slow"; empty keeps it). Throws
+    /// `ads` overrides the settings' fill ("ok", "nofill", "fail", "slow"; empty keeps it); `store` is the
+    /// game's save store (the one platform::CurrentSaveStore hands out), which must outlive this. Throws
     /// platform::SettingsError for a bad settings file.
     OutsideServices(engine::Scene& scene, const std::filesystem::path& dataDir,
-                    const std::filesystem::path& settingsFile, const std::string& ads, bool chinese);
+                    const std::filesystem::path& settingsFile, const std::string& ads, bool chinese,
+                    platform::SaveStore& store);
     ~OutsideServices();
 
     /// SDK callbacks of earlier frames, then the stand-ins' real-time clocks.
@@ -54,13 +56,16 @@ public:
     void focusChanged(bool focused);
 
     platform::LocalAdMediation& ads() { return *_ads; }
+    /// The Chinese edition's SDK stand-in; null in the global edition.
+    platform::LocalCnSdk* cnSdk() { return _cn.get(); }
+    /// The ad screens (cards and banner) drawn over the game.
+    content::AdScreenPresenter& presenter() { return *_presenter; }
     const platform::Settings& settings() const { return _settings; }
 
 private:
     platform::Settings _settings;
     std::unique_ptr<platform::CallbackQueue> _queue;
     std::unique_ptr<platform::EventLog> _events;
-    std::unique_ptr<platform::SaveStore> _store;
     std::unique_ptr<platform::LocalSocialAnalytics> _social;
     std::unique_ptr<platform::LocalGameAnalytics> _gameAnalytics;
     std::unique_ptr<platform::LocalAttribution> _attribution;

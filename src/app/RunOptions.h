@@ -32,6 +32,10 @@ struct RunOptions {
     bool showFps = false;             ///< --show-fps: the frame-time overlay from the start
     bool autoplay = false; ///< sandbox --autoplay: pour a scripted plan and exit when the stack is done
     bool closeUp = false;  ///< sandbox --close-up: the camera close to the cream on the cone
+    std::optional<int> autoplayLevels; ///< --autoplay N: the game plays N levels by itself and exits
+    std::string choices = "plain";     ///< --choices plain|triple|alternate: what the game's autoplay takes
+    std::filesystem::path record;      ///< --record FILE: the seed and every input event, written at the end
+    std::filesystem::path replay;      ///< --replay FILE: plays a recording back instead of the input
     std::optional<int>
         level;        ///< --level N: the level to play; in the sandbox the level whose flavours to pour
     bool dev = false; ///< --dev: the developer colour panel (F2) in the game

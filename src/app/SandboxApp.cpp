@@ -4,11 +4,13 @@
 #include <iomanip>
 #include <optional>
 
+#include "app/AppDisplay.h"
 #include "app/Autoplay.h"
 #include "app/FrameLoop.h"
 #include "app/FrameTimes.h"
 #include "app/InputMapper.h"
 #include "app/OutsideServices.h"
+#include "content/scenes/CoordinatorNodes.h"
 #include "content/scenes/sandbox/SandboxScene.h"
 #include "cream/CreamDispenser.h"
 #include "edition/Edition.h"
@@ -20,6 +22,7 @@
 #include "game/config/ConfigError.h"
 #include "platform/DataDir.h"
 #include "platform/ShareDir.h"
+#include "platform/SqliteSaveStore.h"
 #include "platform/settings/SettingsError.h"
 #include "render/RenderError.h"
 #include "render/Renderer.h"
@@ -87,35 +90,26 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         sandbox.closeUp();
     engine::Scene& scene = sandbox.scene();
 
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::Renderer> renderer;
+    std::unique_ptr<AppDisplay> display;
     try {
-        render::WindowOptions wo;
-        wo.width = o.width;
-        wo.height = o.height;
-        wo.sizeGiven = o.sizeGiven;
-        wo.headless = o.headless;
-        wo.fullscreen = o.fullscreen;
-        wo.title = program + " - pour sandbox";
-        window = std::make_unique<render::Window>(wo);
-        renderer = std::make_unique<render::Renderer>(*window);
-        // The shop, counter, cone and machine housing stand still: drawn once, copied every frame.
-        renderer->setCachedLayers(1u << content::SandboxScene::stillLayer);
-        // Smooth edges: four samples per pixel for pictures of render textures and for a headless
-        // screen (drawn only when a picture is due), and for a window on a GPU. A software renderer fills
-        // four samples at several times the cost (see docs/PERFORMANCE.md), so its window draws plain.
-        renderer->setTargetSamples(4);
-        renderer->setSamples(o.headless || !window->softwareRenderer() ? 4 : 0);
+        display = std::make_unique<AppDisplay>(o, program + " - pour sandbox",
+                                               1u << content::SandboxScene::stillLayer);
     } catch (const std::exception& e) {
         err << program << ": " << e.what() << "\n";
         return 1;
     }
+    render::Window& window = display->window();
+    render::Renderer& renderer = display->renderer();
 
-    // The outside SDKs' stand-ins and the coordinators (ads, analytics, consent).
+    // The save store, the outside SDKs' stand-ins and the coordinators (ads, analytics, consent).
+    std::unique_ptr<platform::SaveStore> store;
     std::unique_ptr<OutsideServices> services;
     try {
-        services = std::make_unique<OutsideServices>(scene, platform::DataDir::resolveAndCreate(o.dataDir),
-                                                     o.settings, o.ads, edition::Edition::isChinese());
+        const std::filesystem::path dataDir = platform::DataDir::resolveAndCreate(o.dataDir);
+        store = platform::SqliteSaveStore::openForGame(dataDir);
+        services = std::make_unique<OutsideServices>(scene, dataDir, o.settings, o.ads,
+                                                     edition::Edition::isChinese(), *store);
+        content::CoordinatorNodes::build(scene, edition::Edition::isChinese());
     } catch (const platform::SettingsError& e) {
         err << program << ": " << e.what() << "\n";
         return 2;
@@ -124,10 +118,10 @@ int SandboxApp::run(const RunOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    InputMapper input(scene, glm::vec2(renderer->screenSize()));
+    InputMapper input(scene, glm::vec2(renderer.screenSize()));
     for (size_t k = 0; k < 3; ++k)
         input.keyButtons[k] = sandbox.tapButtons()[k];
-    FrameLoop loop(o, scene, *window, *renderer, input);
+    FrameLoop loop(o, scene, window, renderer, input);
     loop.services = services.get();
     loop.overlay.panel = sandbox.overlay();
     loop.overlay.text = sandbox.overlayText();

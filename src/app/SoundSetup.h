@@ -5,6 +5,7 @@
 
 namespace platform {
 class Mixer;
+class SaveStore;
 class SdlAudioDevice;
 } // namespace platform
 
@@ -21,6 +22,8 @@ public:
     /// the default). The mute setting is read only from a store that exists already: a run that saves
     /// nothing leaves no store behind.
     explicit SoundSetup(const std::filesystem::path& dataDir);
+    /// Sets up the sound with the mute setting read from the game's open store.
+    explicit SoundSetup(platform::SaveStore& store);
     ~SoundSetup();
     SoundSetup(const SoundSetup&) = delete;
     SoundSetup& operator=(const SoundSetup&) = delete;
@@ -29,6 +32,9 @@ public:
     bool audible() const { return _device != nullptr; }
 
 private:
+    bool open();
+    void start();
+
     std::shared_ptr<platform::Mixer> _mixer;
     std::unique_ptr<platform::SdlAudioDevice> _device;
 };

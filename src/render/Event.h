@@ -23,7 +23,7 @@ struct Event {
         FocusGained, ///< the window got focus back
     };
     /// The keys the game listens to; everything else is Other (see `keyCode`).
-    enum class Key { Other, Num1, Num2, Num3, Escape, F3, F11, Enter, Space };
+    enum class Key { Other, Num1, Num2, Num3, Escape, F2, F3, F11, Enter, Space };
 
     Type type = Type::Quit;
     float x = 0.f;        ///< pointer position, drawable pixels

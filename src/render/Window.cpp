@@ -23,6 +23,8 @@ Event::Key mapKey(SDL_Keycode k) {
         return Event::Key::Num3;
     case SDLK_ESCAPE:
         return Event::Key::Escape;
+    case SDLK_F2:
+        return Event::Key::F2;
     case SDLK_F3:
         return Event::Key::F3;
     case SDLK_F11:

@@ -191,16 +191,16 @@ const Row rows[] = {
      "XDG_DATA_HOME=%T/played"},
     {Only::Global, "sandbox --size 90x195 --headless --fixed-dt --frames 2 --level 2", 0, "",
      "XDG_DATA_HOME=%T/played"},
-    {Only::Global, "--level 99 --headless --fixed-dt --frames 2", 2,
-     "%P: --level: level 99 is not configured (levels 1 to 36)"},
-    {Only::Both, "--autoplay", 2,
-     "%P: --autoplay is an option of the sandbox, not of the game (%P sandbox --autoplay)"},
+    {Only::Global, "--level 99 --headless --fixed-dt --frames 2", 0, "", "XDG_DATA_HOME=%T/played"},
+    {Only::Both, "--autoplay", 2, "%P: --autoplay needs a value: --autoplay N"},
+    {Only::Both, "--close-up", 2,
+     "%P: --close-up is an option of the sandbox, not of the game (%P sandbox --close-up)"},
     {Only::Both, "--frames 5 store dump", 2,
      "%P: --frames is an option of the game and the sandbox, not of the store tool (%P --frames N)"},
     {Only::Both, "--data-dir %T/data store get money double", 0, "12.5"},
     {Only::Global, "store --data-dir %T/data get money double", 0, "12.5"},
     {Only::Global, "--screenshot store --headless --fixed-dt --frames 1 --size 90x195", 0,
-     "screenshot: store (90x195, game time 0.03 s)"},
+     "screenshot: store (90x195, game time 0.02 s)"},
 
     // Values: missing, empty, malformed, and screenshots that could not be written, all before play.
     {Only::Both, "--screenshot ''", 2, "%P: --screenshot: the value is empty (expected --screenshot FILE)"},
@@ -259,7 +259,9 @@ const Row rows[] = {
     {Only::Global, "--windowed --fullscreen", 2, "%P: --fullscreen and --windowed do not go together"},
     {Only::Global, "--headless --fullscreen", 2, "%P: --headless and --fullscreen do not go together"},
     {Only::Global, "--headless", 2,
-     "%P: --headless needs an end: --frames N, --screenshot FILE --at SECONDS, or 'sandbox --autoplay'"},
+     "%P: --headless needs an end: --frames N, --screenshot FILE --at SECONDS, --autoplay N, --replay FILE "
+     "or "
+     "'sandbox --autoplay'"},
     {Only::Global, "--headless --fixed-dt --frames 60 --screenshot a.png --at 2.5", 2,
      "%P: --at 2.5 lies after the last of the 60 frames (1 s at --fixed-dt)"},
     {Only::Global, "sandbox --level 0", 2,
@@ -268,6 +270,20 @@ const Row rows[] = {
      "%P: --seed: '-1' is not a seed (expected a whole number from 0 to 18446744073709551615)"},
     {Only::Global, "--ads maybe", 2,
      "%P: --ads: 'maybe' is not a choice (expected ok, nofill, fail or slow)"},
+    // The game's autoplay, its recording and replays.
+    {Only::Global, "--autoplay 0", 2,
+     "%P: --autoplay: '0' is not a number of levels (expected a whole number from 1 to 10000)"},
+    {Only::Global, "--choices triple", 2, "%P: --choices needs --autoplay N"},
+    {Only::Global, "--autoplay 1 --choices both", 2,
+     "%P: --choices: 'both' is not a choice (expected plain, triple or alternate)"},
+    {Only::Global, "--headless --autoplay 1 --record %T/run.rec", 2, "%P: --record needs --fixed-dt"},
+    {Only::Global, "--replay %T/run.rec --seed 4", 2, "%P: --replay and --seed do not go together"},
+    {Only::Global, "--headless --replay %T/none.rec", 2,
+     "%P: cannot read the recording %T/none.rec (no such file, or not readable)"},
+    {Only::Global, "sandbox --autoplay 3", 2, "%P: unexpected word '3'"},
+    {Only::Both, "--headless --fixed-dt --autoplay 1 --size 90x195", 0,
+     "level 1: flavours Vanilla/Chocolate/Strawberry, targets 90/0/0, poured 146/0/0, match 100%, stars 3, "
+     "choice plain, paid 200, money 200, gems 0"},
 
     // The store tool: reading a folder without a store, absent keys, usage.
     {Only::Both, "store --data-dir %T/none dump", 1, "%P store: no save store in %T/none"},
@@ -301,7 +317,7 @@ const Row rows[] = {
     // Help and version win over everything else.
     {Only::Both, "--version", 0, "%P 0.1.0"},
     {Only::Global, "sandbox --levle --help", 0,
-     "%P 0.1.0: Pour soft-serve ice cream. Hold one, two or three flavour taps while the nozzle"},
+     "%P 0.1.0: Pour soft-serve ice cream to order. Hold one, two or three flavour taps while the"},
 };
 
 TEST(CommandLineTable, EachCommandLineEndsWithItsStatusAndFirstLine) {

@@ -150,11 +150,13 @@ TEST_F(ThreeButtons, PointersMissingEveryButtonOrOnADisabledOneHoldNothing) {
 }
 
 TEST_F(ThreeButtons, WindowKeysReachTheirActions) {
-    int back = 0, overlay = 0, fullscreen = 0;
+    int back = 0, overlay = 0, fullscreen = 0, dev = 0;
     input.actions.back = [&] { ++back; };
+    input.actions.toggleDevPanel = [&] { ++dev; };
     input.actions.toggleOverlay = [&] { ++overlay; };
     input.actions.toggleFullscreen = [&] { ++fullscreen; };
     input.handle(key(Event::Type::KeyDown, Event::Key::Escape));
+    input.handle(key(Event::Type::KeyDown, Event::Key::F2));
     input.handle(key(Event::Type::KeyDown, Event::Key::F3));
     input.handle(key(Event::Type::KeyDown, Event::Key::F11));
     input.handle(key(Event::Type::KeyDown, Event::Key::Enter)); // Enter alone is no switch
@@ -163,6 +165,7 @@ TEST_F(ThreeButtons, WindowKeysReachTheirActions) {
     input.handle(altEnter);
     EXPECT_EQ(back, 1);
     EXPECT_EQ(overlay, 1);
+    EXPECT_EQ(dev, 1);
     EXPECT_EQ(fullscreen, 2);
 }
 

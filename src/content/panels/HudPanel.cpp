@@ -1,5 +1,7 @@
 #include "content/panels/HudPanel.h"
 
+#include "content/panels/FrameTimesPanel.h"
+
 #include "content/kit/SceneKit.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -58,15 +60,9 @@ HudPanel::Handles HudPanel::build(engine::Scene& s, const game::config::StringTa
     handles.progressText = &SceneKit::label(barText, "", 40.f, Color::white());
 
     // The frame-time overlay (F3), hidden at start.
-    handles.overlay = &SceneKit::uiNode(s, "frameTimes", &hud, {0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f},
-                                        {470.f, 330.f}, {24.f, 330.f});
-    SceneKit::roundedImage(*handles.overlay, Color(0.1f, 0.06f, 0.05f, 0.72f), 24.f);
-    Node& overlayText = SceneKit::uiNode(s, "frameTimesText", handles.overlay, {0.f, 0.f}, {1.f, 1.f},
-                                         {0.5f, 0.5f}, {-36.f, -28.f});
-    handles.overlayText =
-        &SceneKit::label(overlayText, "", 32.f, Color(0.95f, 1.f, 0.9f, 1.f), false, Color::clear(), 0.f);
-    handles.overlayText->alignment = ui::Text::Align::TopLeft;
-    handles.overlay->setActive(false);
+    const FrameTimesPanel::Handles times = FrameTimesPanel::build(s, hud);
+    handles.overlay = times.overlay;
+    handles.overlayText = times.text;
 
     return handles;
 }

@@ -176,6 +176,9 @@ void CreamPeak::update() {
     }
     engine::Node& peak = SceneKit::meshNode(scene(), "creamPeak", nullptr, mesh, material, Vec3(0.f));
     peak.setLayer(cream::CreamDispenser::kStrandLayer);
+    // With the strands under the dispenser, so that it goes wherever they go (the customer's hand takes
+    // the dispenser's strands along with the cone).
+    peak.setParent(&dispenser->node(), true);
 }
 
 } // namespace content

@@ -37,12 +37,16 @@ struct PeakPour {
         peak->machine = &pour->machine();
         peak->thickness = setup.thickness;
     }
-    /// Every laid peak's node.
+    /// Every laid peak's node: each with the strands under the dispenser (where the customer's hand takes
+    /// them along with the cone), none left at the root.
     std::vector<engine::Node*> peaks() {
         std::vector<engine::Node*> out;
         for (engine::Node* root : pour->scene().roots())
-            if (root->name() == "creamPeak")
-                out.push_back(root);
+            EXPECT_NE(root->name(), "creamPeak") << "a peak left behind at the root";
+        engine::Node& d = pour->dispenser().node();
+        for (int i = 0; i < d.childCount(); ++i)
+            if (d.child(i).name() == "creamPeak")
+                out.push_back(&d.child(i));
         return out;
     }
 };

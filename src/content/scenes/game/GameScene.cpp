@@ -15,6 +15,7 @@
 #include "content/props/ShopLook.h"
 #include "content/props/ShopUpgrades.h"
 #include "content/props/TargetIceCreams.h"
+#include "content/scenes/CoordinatorNodes.h"
 #include "content/scenes/game/BannerRoom.h"
 #include "content/scenes/game/CnRecording.h"
 #include "cream/CreamDispenser.h"
@@ -28,12 +29,7 @@
 #include "engine/ui/Button.h"
 #include "game/config/GameConfig.h"
 #include "game/gameManager.h"
-#include "platform/haptics/iOSHapticController.h"
 #include "presentation/pickUp.h"
-#include "services/ads/advert.h"
-#include "services/ads/cnAdvert.h"
-#include "services/analytics/customAttribution.h"
-#include "services/analytics/eventsScript.h"
 
 namespace content {
 
@@ -54,8 +50,6 @@ constexpr float kRingSpacing = 0.2f;
 constexpr int kRebuildFrames = 1;
 // Cream falls from the nozzle at this speed (the sandbox's slower fall makes the nozzle wait for it).
 constexpr float kPourSpeed = 100.f;
-// Seconds of play between interstitials.
-constexpr float kInterstitialInterval = 30.f;
 
 } // namespace
 
@@ -65,12 +59,7 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     const game::config::StringTable& texts = *ctx.strings;
 
     // The coordinators and the haptics switch: a copy made by a later load removes itself.
-    s.createNode("eventsScript").addComponent<services::eventsScript>();
-    s.createNode("customAttribution").addComponent<services::customAttribution>();
-    s.createNode("advert").addComponent<services::advert>().maxtimer = kInterstitialInterval;
-    if (ctx.chinese)
-        s.createNode("cnAdvert").addComponent<services::cnAdvert>();
-    s.createNode("iOSHapticController").addComponent<platform::iOSHapticController>();
+    CoordinatorNodes::build(s, ctx.chinese);
 
     // The shop, its counter and the machine; what stands still goes on the still layer.
     // The main view draws every layer: the target display stands far outside it (x = -200), and the
@@ -181,12 +170,17 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     return h;
 }
 
-void GameScene::run(engine::Scene& scene, const GameSceneContext& context, std::shared_ptr<Handles> handles) {
-    scene.setSceneFactory([context, handles](engine::Scene& s) {
+std::function<void(engine::Scene&)> GameScene::factory(const GameSceneContext& context,
+                                                       std::shared_ptr<Handles> handles) {
+    return [context, handles](engine::Scene& s) {
         Handles made = build(s, context);
         if (handles)
             *handles = made;
-    });
+    };
+}
+
+void GameScene::run(engine::Scene& scene, const GameSceneContext& context, std::shared_ptr<Handles> handles) {
+    scene.setSceneFactory(factory(context, std::move(handles)));
     scene.load();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,11 @@ public:
 
     /// Builds one load of the game scene into `scene`.
     static Handles build(engine::Scene& scene, const GameSceneContext& context);
+
+    /// The scene factory of the game: build() with the context, the handles (when given) set to what the
+    /// load made. The app's scene host and run() both install this one.
+    static std::function<void(engine::Scene&)> factory(const GameSceneContext& context,
+                                                       std::shared_ptr<Handles> handles);
 
     /// Makes build() the scene's factory and loads the scene; `handles` (when given) always holds the
     /// latest load's. The one call that runs the game scene.
