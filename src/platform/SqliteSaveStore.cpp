@@ -284,7 +284,9 @@ int openProblem(const fs::path& file, std::string* which) {
         // A missing file, or one that is not a plain file, is judged by the checks of its content.
         if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        if (StoreFaults::access(path.string(), R_OK | W_OK) != 0)
+        // Another process closing the store's last connection removes its companions at any moment:
+        // one gone between the two looks is not a problem.
+        if (StoreFaults::access(path.string(), R_OK | W_OK) != 0 && errno != ENOENT)
             return blame(path, errno);
     }
     return 0;
