@@ -300,6 +300,10 @@ engine::Routine gameManager::levelFinishAnimation() {
             cn->logEvent("gt_levelup", {{"lev", std::to_string(level)},
                                         {"method", "level completed"},
                                         {"aflev", std::to_string(level + 1)}});
+    // This level's gallery photo is committed before the level advances, so a game killed in between
+    // never goes on to the next level without it. At play speed its encoding ended long ago; a headless
+    // run that plays faster than the store's worker waits for it here (real time only, no game frames).
+    guardedSave("the gallery photo", [](platform::SaveStore& s) { s.flush(); });
     const int next = level + 1;
     guardedSave("the next level", [next](platform::SaveStore& s) { s.save(SaveKeys::level, next); });
     reloadScene();

@@ -96,6 +96,18 @@ TEST_F(LevelEnd, TheRewardedChoiceDecoratesPhotographsAndPaysTriple) {
     EXPECT_EQ(scene.loadCount(), loadsBefore + 1);
 }
 
+TEST_F(LevelEnd, TheNextLevelIsSavedOnlyWithThisLevelsPhotoCommitted) {
+    // The photo is encoded on the store's worker; a run faster than the worker (a headless autoplay)
+    // must not save the next level while the photo is still on its way, or a kill then loses it.
+    toMatchPanel();
+    gm().showRewardedAd("decoration");
+    play(1.3 + 1.3 + 2.25 + 1.0 + 2.1);
+    ASSERT_EQ(store->loadInt(SaveKeys::level), 2);
+    EXPECT_EQ(store->pendingImageSaves(), 0u);
+    EXPECT_TRUE(store->exists(SaveKeys::galleryRecord(0)));
+    EXPECT_TRUE(store->exists(SaveKeys::galleryImage(0)));
+}
+
 class Misuse;
 
 struct MisuseCase {
