@@ -28,6 +28,7 @@
 #include "game/config/StringTable.h"
 #include "platform/CurrentSaveStore.h"
 #include "platform/DataDir.h"
+#include "platform/GameLock.h"
 #include "platform/SaveStoreError.h"
 #include "platform/ShareDir.h"
 #include "platform/SqliteSaveStore.h"
@@ -100,9 +101,12 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
 
     // The one save store of the run.
     std::filesystem::path dataDir;
+    std::unique_ptr<platform::GameLock> folderLock; // released after the store has closed
     std::shared_ptr<platform::SaveStore> store;
     try {
         dataDir = platform::DataDir::resolveAndCreate(o.dataDir);
+        // One game per data folder, taken before the store is opened (or backed up).
+        folderLock = std::make_unique<platform::GameLock>(dataDir);
         store = platform::SqliteSaveStore::openForGame(dataDir);
     } catch (const std::exception& e) {
         return fail(1, e.what());

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Main.h"
+#include "platform/GameLock.h"
 #include "platform/TempDir.h"
 
 using app::CommandLine;
@@ -150,3 +151,22 @@ TEST(CommandLine, MainKeepsTheStoreCommandsExitStatus) {
     EXPECT_EQ(app::Main::run(words("store --data-dir " + dir.string() + " get nothing int"), out, err2), 1);
     EXPECT_FALSE(err2.str().empty());
 }
+
+namespace {
+
+TEST(CommandLine, ASecondGameOnADataFolderInUseIsRefusedAndTouchesNothing) {
+    const testing_support::TempDir root;
+    const platform::GameLock running(root.path());
+    std::ostringstream out, err;
+    EXPECT_EQ(app::Main::run(words("--headless --fixed-dt --autoplay 1 --data-dir " + root.path().string()),
+                             out, err),
+              1);
+    EXPECT_THAT(err.str(), HasSubstr("another softserve game is running on the data folder"));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "save.db")) << "the store was not opened";
+    // The store tool still works beside the running game.
+    EXPECT_EQ(
+        app::Main::run(words("store --data-dir " + root.path().string() + " set level int 3"), out, err), 0)
+        << err.str();
+}
+
+} // namespace
