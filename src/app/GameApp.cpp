@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/AppDisplay.h"
+#include "app/ConeShopErrand.h"
 #include "app/FrameLoop.h"
 #include "app/GameAutoplay.h"
 #include "app/InputMapper.h"
@@ -151,6 +152,9 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
         autoplay.emplace(scene, handles, services.get(), GameAutoplay::choicesOf(o.choices));
         // What the autoplay does on each level's menu before it pours goes here, one errand each
         // (GameAutoplay::addMenuErrand).
+        if (o.buyCones)
+            autoplay->addMenuErrand(
+                [errand = ConeShopErrand()](GameAutoplay& d) mutable { return errand(d); });
     }
     std::optional<LevelReport> report;
     if (autoplay || replay)
@@ -161,7 +165,8 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     context.strings = &*strings;
     context.chinese = edition::Edition::isChinese();
     context.testLvl = o.level.value_or(0);
-    context.dev = context.dev || o.dev; // a debug build has the colour panel anyway
+    context.repeatableDraws = o.fixedDt; // a replay runs in fixed steps too
+    context.dev = context.dev || o.dev;  // a debug build has the colour panel anyway
     input.actions.toggleDevPanel = [&] { content::GameScene::toggleDevPanel(*handles); };
     SceneHost host(scene, input, content::GameScene::factory(context, handles),
                    [&](engine::Scene&, InputMapper& in) {

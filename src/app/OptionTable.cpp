@@ -141,6 +141,14 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .modes = Mode::Game,
          .read = V::oneOf(&RunOptions::choices, {"plain", "triple", "alternate"}),
          .needs = {"--autoplay"}},
+        {.name = "--buy-cones",
+         .help =
+             "On each level's menu the autoplay opens the cone shop when the gems cover the price of a "
+             "page with a locked cone, swipes to the first such page, buys, waits for the draw and closes "
+             "the shop (the prize is served from the next level on); it prints one line per purchase.",
+         .modes = Mode::Game,
+         .read = V::flag(&RunOptions::buyCones),
+         .needs = {"--autoplay"}},
         {.name = "--record",
          .valueName = "FILE",
          .defaultText = "none",
