@@ -11,6 +11,7 @@
 #include "app/InputMapper.h"
 #include "app/InputRecording.h"
 #include "app/LevelReport.h"
+#include "app/MenuOpener.h"
 #include "app/OutsideServices.h"
 #include "app/SceneHost.h"
 #include "app/SoundSetup.h"
@@ -24,6 +25,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/GalleryThumbnails.h"
 #include "game/config/ConfigError.h"
 #include "game/config/GameConfig.h"
 #include "game/config/StringTable.h"
@@ -61,6 +63,16 @@ RunOptions replayed(RunOptions o, const InputRecording& rec) {
     o.level = rec.level > 0 ? std::optional<int>(rec.level) : std::nullopt;
     return o;
 }
+
+/// Fixed steps make the gallery's thumbnails load in lockstep with the frames for the run; the setting
+/// before the run comes back however it ends.
+struct ThumbnailLockstep {
+    bool previous;
+    explicit ThumbnailLockstep(bool on) : previous(game::GalleryThumbnails::shared().setLockstep(on)) {}
+    ~ThumbnailLockstep() { game::GalleryThumbnails::shared().setLockstep(previous); }
+    ThumbnailLockstep(const ThumbnailLockstep&) = delete;
+    ThumbnailLockstep& operator=(const ThumbnailLockstep&) = delete;
+};
 
 } // namespace
 
@@ -110,6 +122,7 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     }
     CurrentStoreGuard storeGuard{platform::CurrentSaveStore::set(store)};
     const SoundSetup sound(*store);
+    const ThumbnailLockstep thumbnails(o.fixedDt);
 
     std::unique_ptr<AppDisplay> display;
     try {
@@ -156,6 +169,9 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
             autoplay->addMenuErrand(
                 [errand = ConeShopErrand()](GameAutoplay& d) mutable { return errand(d); });
     }
+    std::optional<MenuOpener> opener;
+    if (!o.open.empty())
+        opener.emplace(scene, handles, o.open);
     std::optional<LevelReport> report;
     if (autoplay || replay)
         report.emplace(*config, *store, handles, out);
@@ -174,6 +190,8 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
                            in.keyButtons[k] = handles->tapButtons[k];
                        if (autoplay)
                            autoplay->loaded(scene.time().time());
+                       if (opener)
+                           opener->loaded(scene.time().time());
                        if (report)
                            report->loaded();
                    });
@@ -200,6 +218,9 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
                 loop.deliver(e);
         } else if (autoplay) {
             for (const render::Event& e : autoplay->events(next, input.screenOrigin(), input.screenSize()))
+                loop.deliver(e);
+        } else if (opener) {
+            for (const render::Event& e : opener->events(next, input.screenOrigin(), input.screenSize()))
                 loop.deliver(e);
         }
     };
@@ -250,6 +271,8 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     if (autoplay && status == 0 && report->completed() < *o.autoplayLevels)
         status = fail(1, "the run ended after " + std::to_string(report->completed()) + " of " +
                              std::to_string(*o.autoplayLevels) + " levels");
+    if (opener && !opener->tapped())
+        engine::Log::warning("--open " + o.open + ": the menu's button was never within a finger's reach");
     if (replay && status == 0 && loop.frames() < replay->frames)
         status = fail(1, "the replay ended at frame " + std::to_string(loop.frames()) + " of " +
                              std::to_string(replay->frames));

@@ -62,9 +62,14 @@ void GameAutoplay::loaded(double time) {
 }
 
 std::optional<engine::Vec2> GameAutoplay::centreOf(engine::ui::Button& b) {
+    return fingerSpot(_scene, _screen, b);
+}
+
+std::optional<engine::Vec2> GameAutoplay::fingerSpot(engine::Scene& scene, engine::Vec2 screen,
+                                                     engine::ui::Button& b) {
     if (!b.node().activeInHierarchy() || !b.interactable)
         return std::nullopt;
-    const auto elements = engine::ui::UiLayout::layout(_scene, _screen);
+    const auto elements = engine::ui::UiLayout::layout(scene, screen);
     const engine::Node* face = b.targetGraphic ? &b.targetGraphic->node() : &b.node();
     for (const auto& e : elements) {
         if (e.node != face)

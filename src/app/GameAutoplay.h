@@ -81,6 +81,10 @@ public:
     bool press(engine::ui::Button& button);
     /// Whether a finger on the button's centre would reach it now.
     bool reachable(engine::ui::Button& button);
+    /// Where on a screen of `screen` pixels a finger taps the button: the centre of its face, when a
+    /// finger there would reach it (shown, interactable, not covered); otherwise none.
+    static std::optional<engine::Vec2> fingerSpot(engine::Scene& scene, engine::Vec2 screen,
+                                                  engine::ui::Button& button);
     /// Queues a sideways swipe over a paged view, as a thumb makes it: a finger goes down on the middle of
     /// the view, moves `widths` of the view's width in swipeSteps frames (positive to the left, which
     /// shows the next page) and comes up in the frame after. Returns false (and queues nothing) while

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/MenuOpener.h"
 #include "app/OptionValue.h"
 #include "content/scenes/sandbox/SandboxScene.h"
 #include "edition/Edition.h"
@@ -149,6 +150,14 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .modes = Mode::Game,
          .read = V::flag(&RunOptions::buyCones),
          .needs = {"--autoplay"}},
+        {.name = "--open",
+         .valueName = "PANEL",
+         .defaultText = "none",
+         .help = "Once the first level's menu has settled, tap its gallery or cone shop button (gallery or "
+                 "shop) as a player would, such as for a picture of the panel with --screenshot and --at.",
+         .modes = Mode::Game,
+         .read = V::oneOf(&RunOptions::open, MenuOpener::panels()),
+         .excludes = {"--autoplay", "--replay"}},
         {.name = "--record",
          .valueName = "FILE",
          .defaultText = "none",
