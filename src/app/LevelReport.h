@@ -42,7 +42,8 @@ public:
     void loaded();
     /// Levels completed (lines printed) so far.
     int completed() const { return _completed; }
-    /// Money paid out and gems gained over the levels printed.
+    /// Money paid out and the net change of the gems (won less spent in the cone shop) over the levels
+    /// printed.
     double paidTotal() const { return _paidTotal; }
     double gemsGained() const { return _gemsGained; }
 
