@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "app/AppDisplay.h"
+#include "app/ConeShopErrand.h"
 #include "app/FrameLoop.h"
 #include "app/GameAutoplay.h"
 #include "app/InputMapper.h"
 #include "app/InputRecording.h"
 #include "app/LevelReport.h"
+#include "app/MenuOpener.h"
 #include "app/OutsideServices.h"
 #include "app/SceneHost.h"
 #include "app/SoundSetup.h"
@@ -23,6 +25,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Text.h"
+#include "game/GalleryThumbnails.h"
 #include "game/config/ConfigError.h"
 #include "game/config/GameConfig.h"
 #include "game/config/StringTable.h"
@@ -61,6 +64,16 @@ RunOptions replayed(RunOptions o, const InputRecording& rec) {
     o.level = rec.level > 0 ? std::optional<int>(rec.level) : std::nullopt;
     return o;
 }
+
+/// Fixed steps make the gallery's thumbnails load in lockstep with the frames for the run; the setting
+/// before the run comes back however it ends.
+struct ThumbnailLockstep {
+    bool previous;
+    explicit ThumbnailLockstep(bool on) : previous(game::GalleryThumbnails::shared().setLockstep(on)) {}
+    ~ThumbnailLockstep() { game::GalleryThumbnails::shared().setLockstep(previous); }
+    ThumbnailLockstep(const ThumbnailLockstep&) = delete;
+    ThumbnailLockstep& operator=(const ThumbnailLockstep&) = delete;
+};
 
 } // namespace
 
@@ -113,6 +126,7 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     }
     CurrentStoreGuard storeGuard{platform::CurrentSaveStore::set(store)};
     const SoundSetup sound(*store);
+    const ThumbnailLockstep thumbnails(o.fixedDt);
 
     std::unique_ptr<AppDisplay> display;
     try {
@@ -155,7 +169,13 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
         autoplay.emplace(scene, handles, services.get(), GameAutoplay::choicesOf(o.choices));
         // What the autoplay does on each level's menu before it pours goes here, one errand each
         // (GameAutoplay::addMenuErrand).
+        if (o.buyCones)
+            autoplay->addMenuErrand(
+                [errand = ConeShopErrand()](GameAutoplay& d) mutable { return errand(d); });
     }
+    std::optional<MenuOpener> opener;
+    if (!o.open.empty())
+        opener.emplace(scene, handles, o.open);
     std::optional<LevelReport> report;
     if (autoplay || replay)
         report.emplace(*config, *store, handles, out);
@@ -165,7 +185,8 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     context.strings = &*strings;
     context.chinese = edition::Edition::isChinese();
     context.testLvl = o.level.value_or(0);
-    context.dev = context.dev || o.dev; // a debug build has the colour panel anyway
+    context.repeatableDraws = o.fixedDt; // a replay runs in fixed steps too
+    context.dev = context.dev || o.dev;  // a debug build has the colour panel anyway
     input.actions.toggleDevPanel = [&] { content::GameScene::toggleDevPanel(*handles); };
     SceneHost host(scene, input, content::GameScene::factory(context, handles),
                    [&](engine::Scene&, InputMapper& in) {
@@ -173,6 +194,8 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
                            in.keyButtons[k] = handles->tapButtons[k];
                        if (autoplay)
                            autoplay->loaded(scene.time().time());
+                       if (opener)
+                           opener->loaded(scene.time().time());
                        if (report)
                            report->loaded();
                    });
@@ -199,6 +222,9 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
                 loop.deliver(e);
         } else if (autoplay) {
             for (const render::Event& e : autoplay->events(next, input.screenOrigin(), input.screenSize()))
+                loop.deliver(e);
+        } else if (opener) {
+            for (const render::Event& e : opener->events(next, input.screenOrigin(), input.screenSize()))
                 loop.deliver(e);
         }
     };
@@ -249,6 +275,8 @@ int GameApp::run(const RunOptions& given, std::ostream& out, std::ostream& err) 
     if (autoplay && status == 0 && report->completed() < *o.autoplayLevels)
         status = fail(1, "the run ended after " + std::to_string(report->completed()) + " of " +
                              std::to_string(*o.autoplayLevels) + " levels");
+    if (opener && !opener->tapped())
+        engine::Log::warning("--open " + o.open + ": the menu's button was never within a finger's reach");
     if (replay && status == 0 && loop.frames() < replay->frames)
         status = fail(1, "the replay ended at frame " + std::to_string(loop.frames()) + " of " +
                              std::to_string(replay->frames));

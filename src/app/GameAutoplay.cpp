@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PagedView.h"
 #include "engine/ui/UiLayout.h"
 #include "game/GameFlow.h"
 #include "game/gameManager.h"
@@ -50,6 +51,8 @@ void GameAutoplay::loaded(double time) {
     _plan.reset();
     _held = {};
     _tapUp.reset();
+    _gesture.clear();
+    ++_loads;
     _errand = 0;
     _boxOpenSince.reset();
     _boxDoubleSince.reset();
@@ -59,9 +62,14 @@ void GameAutoplay::loaded(double time) {
 }
 
 std::optional<engine::Vec2> GameAutoplay::centreOf(engine::ui::Button& b) {
+    return fingerSpot(_scene, _screen, b);
+}
+
+std::optional<engine::Vec2> GameAutoplay::fingerSpot(engine::Scene& scene, engine::Vec2 screen,
+                                                     engine::ui::Button& b) {
     if (!b.node().activeInHierarchy() || !b.interactable)
         return std::nullopt;
-    const auto elements = engine::ui::UiLayout::layout(_scene, _screen);
+    const auto elements = engine::ui::UiLayout::layout(scene, screen);
     const engine::Node* face = b.targetGraphic ? &b.targetGraphic->node() : &b.node();
     for (const auto& e : elements) {
         if (e.node != face)
@@ -78,8 +86,35 @@ bool GameAutoplay::reachable(engine::ui::Button& b) {
     return centreOf(b).has_value();
 }
 
+bool GameAutoplay::swipe(engine::ui::PagedView& view, float widths) {
+    if (_tapUp || !_gesture.empty() || !view.node().activeInHierarchy())
+        return false;
+    const auto elements = engine::ui::UiLayout::layout(_scene, _screen);
+    const auto area = engine::ui::UiLayout::element(view.node(), _screen);
+    if (!area)
+        return false;
+    const engine::Vec2 from = area->screenCentre();
+    // The finger must land on the view or on something inside it (an item), not on what covers it.
+    const int hit = engine::ui::UiLayout::raycast(elements, from);
+    if (hit < 0)
+        return false;
+    const engine::Node* caught = elements[size_t(hit)].node;
+    if (caught != &view.node() && !caught->isChildOf(view.node()))
+        return false;
+    const auto corners = area->screenCorners();
+    const engine::Vec2 across = (corners[1] - corners[0]) * (-widths / float(swipeSteps));
+    _gesture.push_back(finger(true, kButtonFinger, from + _origin));
+    for (int k = 1; k <= swipeSteps; ++k) {
+        render::Event move = finger(true, kButtonFinger, from + across * float(k) + _origin);
+        move.type = render::Event::Type::FingerMove;
+        _gesture.push_back(move);
+    }
+    _gesture.push_back(finger(false, kButtonFinger, from + across * float(swipeSteps) + _origin));
+    return true;
+}
+
 bool GameAutoplay::press(engine::ui::Button& b) {
-    if (_tapUp)
+    if (_tapUp || !_gesture.empty())
         return false; // one tap at a time
     const auto c = centreOf(b);
     if (!c)
@@ -112,6 +147,13 @@ std::vector<render::Event> GameAutoplay::events(double time, engine::Vec2 origin
         // The tap that went down last frame comes up where it went down.
         _out.push_back(finger(false, kButtonFinger, *_tapUp));
         _tapUp.reset();
+        return _out;
+    }
+    if (!_gesture.empty()) {
+        _out.push_back(_gesture.front());
+        _gesture.pop_front();
+        if (_gesture.empty())
+            _waitUntil = _time + tapPause;
         return _out;
     }
     const content::GameScene::Handles& h = *_handles;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@ namespace engine {
 class Scene;
 namespace ui {
 class Button;
-}
+class PagedView;
+} // namespace ui
 } // namespace engine
 
 namespace app {
@@ -79,6 +81,19 @@ public:
     bool press(engine::ui::Button& button);
     /// Whether a finger on the button's centre would reach it now.
     bool reachable(engine::ui::Button& button);
+    /// Where on a screen of `screen` pixels a finger taps the button: the centre of its face, when a
+    /// finger there would reach it (shown, interactable, not covered); otherwise none.
+    static std::optional<engine::Vec2> fingerSpot(engine::Scene& scene, engine::Vec2 screen,
+                                                  engine::ui::Button& button);
+    /// Queues a sideways swipe over a paged view, as a thumb makes it: a finger goes down on the middle of
+    /// the view, moves `widths` of the view's width in swipeSteps frames (positive to the left, which
+    /// shows the next page) and comes up in the frame after. Returns false (and queues nothing) while
+    /// another gesture is under way or when a finger on the middle would not reach the view.
+    bool swipe(engine::ui::PagedView& view, float widths);
+    /// Frames a swipe moves over.
+    static constexpr int swipeSteps = 8;
+    /// Loads seen so far: an errand keeps its progress per level by it.
+    int loads() const { return _loads; }
     /// Game time of the frame being prepared (errands wait on it).
     double time() const { return _time; }
     /// Set when the driver gave up (the level took too long): what it was waiting for.
@@ -113,6 +128,9 @@ private:
     engine::Vec2 _screen{0.f};
     // The button tap under way: down sent, up due next frame.
     std::optional<engine::Vec2> _tapUp;
+    // The swipe under way: one event a frame.
+    std::deque<render::Event> _gesture;
+    int _loads = 0;
     // When the driver first asked for each rewarded ad of the level.
     std::optional<double> _boxOpenSince;
     std::optional<double> _boxDoubleSince;

@@ -9,6 +9,7 @@
 #include "game/config/SaveKeys.h"
 #include "game/gameManager.h"
 #include "platform/SaveStore.h"
+#include "shop/shopManager.h"
 
 namespace app {
 namespace {
@@ -48,6 +49,16 @@ LevelReport::LevelReport(const game::config::GameConfig& config, platform::SaveS
 
 void LevelReport::observe() {
     const game::gameManager* gm = _handles->gm;
+    if (const shop::shopManager* sm = _handles->shopManager; sm && gm) {
+        if (sm->drawing() && !_drawPrice) {
+            _drawPrice = sm->price();
+        } else if (!sm->drawing() && _drawPrice && !sm->lastDraw().empty()) {
+            _out << "shop: bought cone " << sm->lastDraw().back() << " for " << *_drawPrice << " gems, gems "
+                 << amount(gm->gem) << "\n";
+            _out.flush();
+            _drawPrice.reset();
+        }
+    }
     if (_result || !gm || gm->flow() != game::GameFlow::Finishing)
         return;
     Result r;
@@ -88,6 +99,7 @@ void LevelReport::loaded() {
         _gemsGained += gems - _gemsAtStart;
     }
     _result.reset();
+    _drawPrice.reset(); // a draw cut short by the load printed nothing: its prize was not equipped
     _moneyAtStart = money;
     _gemsAtStart = gems;
 }

@@ -25,18 +25,25 @@ namespace app {
 ///
 /// (on one line). Flavours, targets and portions poured go by tap slot; `choice` is plain or triple;
 /// `paid` the money the level paid out; money and gems are the balances saved when the level was left.
+/// Each cone bought in the cone shop gets a line of its own when its draw has ended:
+///
+///     shop: bought cone 12 for 150 gems, gems 35
+///
+/// the prize's id, the page's price and the gem balance after paying.
 class LevelReport {
 public:
     LevelReport(const game::config::GameConfig& config, platform::SaveStore& store,
                 std::shared_ptr<content::GameScene::Handles> handles, std::ostream& out);
 
-    /// After every step: notes the level's result once its choice counts (the level is finishing).
+    /// After every step: prints the line of a cone draw that has just ended; notes the level's result
+    /// once its choice counts (the level is finishing).
     void observe();
     /// After every load: prints the line of the level just left when it was completed.
     void loaded();
     /// Levels completed (lines printed) so far.
     int completed() const { return _completed; }
-    /// Money paid out and gems gained over the levels printed.
+    /// Money paid out and the net change of the gems (won less spent in the cone shop) over the levels
+    /// printed.
     double paidTotal() const { return _paidTotal; }
     double gemsGained() const { return _gemsGained; }
 
@@ -56,6 +63,7 @@ private:
     std::shared_ptr<content::GameScene::Handles> _handles;
     std::ostream& _out;
     std::optional<Result> _result;
+    std::optional<int> _drawPrice; // the price of the cone draw under way
     double _moneyAtStart = 0.0;
     double _gemsAtStart = 0.0;
     int _completed = 0;

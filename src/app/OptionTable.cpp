@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/MenuOpener.h"
 #include "app/OptionValue.h"
 #include "content/scenes/sandbox/SandboxScene.h"
 #include "edition/Edition.h"
@@ -141,6 +142,22 @@ const std::vector<OptionSpec>& OptionTable::options() {
          .modes = Mode::Game,
          .read = V::oneOf(&RunOptions::choices, {"plain", "triple", "alternate"}),
          .needs = {"--autoplay"}},
+        {.name = "--buy-cones",
+         .help =
+             "On each level's menu the autoplay opens the cone shop when the gems cover the price of a "
+             "page with a locked cone, swipes to the first such page, buys, waits for the draw and closes "
+             "the shop (the prize is served from the next level on); it prints one line per purchase.",
+         .modes = Mode::Game,
+         .read = V::flag(&RunOptions::buyCones),
+         .needs = {"--autoplay"}},
+        {.name = "--open",
+         .valueName = "PANEL",
+         .defaultText = "none",
+         .help = "Once the first level's menu has settled, tap its gallery or cone shop button (gallery or "
+                 "shop) as a player would, such as for a picture of the panel with --screenshot and --at.",
+         .modes = Mode::Game,
+         .read = V::oneOf(&RunOptions::open, MenuOpener::panels()),
+         .excludes = {"--autoplay", "--replay"}},
         {.name = "--record",
          .valueName = "FILE",
          .defaultText = "none",

@@ -34,6 +34,8 @@ struct RunOptions {
     bool closeUp = false;  ///< sandbox --close-up: the camera close to the cream on the cone
     std::optional<int> autoplayLevels; ///< --autoplay N: the game plays N levels by itself and exits
     std::string choices = "plain";     ///< --choices plain|triple|alternate: what the game's autoplay takes
+    bool buyCones = false;             ///< --buy-cones: the game's autoplay buys cones when the gems allow
+    std::string open;                  ///< --open gallery|shop: the menu's button tapped after the load
     std::filesystem::path record;      ///< --record FILE: the seed and every input event, written at the end
     std::filesystem::path replay;      ///< --replay FILE: plays a recording back instead of the input
     std::optional<int>

@@ -95,6 +95,11 @@ public:
         std::lock_guard lock(_mutex);
         return !_jobs.empty() || _running > 0 || !_results.empty();
     }
+    /// Blocks until every job pushed so far has its result.
+    void finish() {
+        std::unique_lock lock(_mutex);
+        _finished.wait(lock, [this] { return _jobs.empty() && _running == 0; });
+    }
 
 private:
     void run() {
@@ -121,11 +126,13 @@ private:
                 _results.push_back(std::move(result));
                 --_running;
             }
+            _finished.notify_all();
         }
     }
 
     mutable std::mutex _mutex;
     std::condition_variable _changed;
+    std::condition_variable _finished;
     std::deque<Job> _jobs;
     std::vector<Result> _results;
     int _running = 0;
@@ -180,9 +187,9 @@ void GalleryThumbnails::pump(const platform::SaveStore& store) {
     const size_t maxInFlight = _workers->threads() * 2 + 2;
     int reads = 0;
     for (int entry : _wanted) {
-        if (reads >= readsPerFrame || _inFlight >= maxInFlight)
+        if (reads >= readsPerFrame || (_inFlight >= maxInFlight && !_lockstep))
             break;
-        if (reads > 0 &&
+        if (reads > 0 && !_lockstep &&
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
                 readBudgetMs)
             break;
@@ -211,7 +218,17 @@ void GalleryThumbnails::pump(const platform::SaveStore& store) {
         ++_inFlight;
         _workers->push(std::move(job));
     }
+    if (_lockstep && _inFlight > 0) {
+        _workers->finish();
+        takeResults();
+    }
     evict();
+}
+
+bool GalleryThumbnails::setLockstep(bool on) {
+    const bool was = _lockstep;
+    _lockstep = on;
+    return was;
 }
 
 void GalleryThumbnails::takeResults() {

@@ -21,7 +21,9 @@ namespace game {
 /// and scale them down to at most `side` x `side`, and the next frames take the results in. At most
 /// `capacity` thumbnails are kept (about 12 MiB); beyond that the ones no longer asked for go first.
 /// A picture that is missing or cannot be decoded gets the broken-picture placeholder. Main thread only,
-/// apart from the workers it runs.
+/// apart from the workers it runs. In lockstep (runs in fixed steps) what a frame shows does not hang on
+/// the machine's speed: each pump reads its pictures without the time budget, waits for the workers
+/// and takes their thumbnails in at once, so the same frame shows the same thumbnails on every run.
 class GalleryThumbnails {
 public:
     /// Largest width and height of a thumbnail, in pixels.
@@ -50,6 +52,8 @@ public:
     void pump(const platform::SaveStore& store);
     /// True when nothing is being read or decoded.
     bool idle() const;
+    /// Lockstep on or off (off at first); returns the setting it replaces.
+    bool setLockstep(bool on);
     /// Drops every thumbnail (a different store, or tests).
     void clear();
 
@@ -89,6 +93,7 @@ private:
     uint64_t _generation = 0;
     uint64_t _decoded = 0;
     size_t _inFlight = 0;
+    bool _lockstep = false;
     std::unique_ptr<Workers> _workers;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/Random.h"
+
 namespace shop {
 
 std::vector<int> ConeDraw::order(const std::vector<int>& candidates, std::mt19937& generator) {
@@ -25,6 +27,13 @@ std::mt19937 ConeDraw::clockSeeded() {
     const auto ticks = uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     // Both halves of the clock count, spread over the generator's state.
     std::seed_seq seed{uint32_t(ticks), uint32_t(ticks >> 32)};
+    return std::mt19937(seed);
+}
+
+std::mt19937 ConeDraw::gameSeeded() {
+    const uint32_t a = engine::Random::next();
+    const uint32_t b = engine::Random::next();
+    std::seed_seq seed{a, b};
     return std::mt19937(seed);
 }
 

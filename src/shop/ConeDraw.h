@@ -15,6 +15,9 @@ public:
     static std::vector<int> order(const std::vector<int>& candidates, std::mt19937& generator);
     /// A generator of its own for one draw, seeded from the clock, so that draws are not reproducible.
     static std::mt19937 clockSeeded();
+    /// A generator of its own for one draw, seeded from two draws of the game's generator
+    /// (engine::Random): a run that seeds the game (fixed steps, a replay) draws the same prizes again.
+    static std::mt19937 gameSeeded();
 };
 
 } // namespace shop

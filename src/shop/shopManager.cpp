@@ -50,6 +50,12 @@ void saveGuarded(const char* what, Fn&& save) {
 
 } // namespace
 
+std::optional<int> shopManager::priceOf(int page) {
+    if (page < 0 || page > 3)
+        return std::nullopt;
+    return 100 + 50 * page;
+}
+
 bool shopManager::isShown() const {
     return node().activeInHierarchy();
 }
@@ -153,8 +159,8 @@ void shopManager::updateShop() {
         costBtn->node().setActive(false);
         return;
     }
-    if (p >= 0 && p <= 3)
-        tierCost = 100 + 50 * p;
+    if (const auto cost = priceOf(p))
+        tierCost = *cost;
     if (costLabel)
         costLabel->text = std::to_string(tierCost);
     // A running draw keeps the button off, whatever refreshed the shop meanwhile.
@@ -195,8 +201,9 @@ void shopManager::unlockCone() {
     gameManagerScript->addGem(-double(tierCost));
     engine::Services::audio().play(engine::SoundId::Purchase);
 
-    // Each draw has a generator of its own, seeded from the clock: draws are not reproducible.
-    std::mt19937 generator = ConeDraw::clockSeeded();
+    // Each draw has a generator of its own: seeded from the clock in normal play, so draws are not
+    // reproducible; from the game's seeded generator in runs that must repeat.
+    std::mt19937 generator = repeatableDraws ? ConeDraw::gameSeeded() : ConeDraw::clockSeeded();
     _order = ConeDraw::order(candidates, generator);
     const int prize = _order.back();
 

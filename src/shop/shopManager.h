@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,12 @@ public:
     engine::Ref<engine::ui::PagedView> scrollScript;      ///< scene; the pages of nine items
     engine::Ref<engine::ui::Image> unlockFx;              ///< scene; the hopping highlight; clear when idle
     engine::Ref<engine::Node> unlockConfettiFx;           ///< scene; bursts on the prize, inactive at first
+    /// scene or code; false (normal play) seeds each draw from the clock; true from the game's seeded
+    /// generator (ConeDraw::gameSeeded), so fixed-step runs, autoplay and replays draw the same prizes
+    bool repeatableDraws = false;
+
+    /// The price in gems of a cone of a page: 100 + 50 per page; none for a page past the fourth.
+    static std::optional<int> priceOf(int page);
 
     /// Finds the controller, opens the page of the equipped cone and shows owned cones and prices.
     void start() override;

@@ -1,10 +1,12 @@
 // The game playing itself end to end, as the program runs it: a recorded autoplay replayed into a fresh
-// data folder ends in the same store with the same lines; a session with the publisher settings reports
+// data folder ends in the same store with the same lines, also when it buys cones (whose draws must then
+// repeat); a session with the publisher settings reports
 // its events in order and never lets a key or an identifier of the settings out of settings.json.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +95,71 @@ TEST(GameAutoplay, ARecordedAutoplayReplaysIntoTheSameStoreAndLines) {
     EXPECT_THAT(refused.err, testing::HasSubstr("cn.rec: a recording of the cn edition; this program is the "
                                                 "global edition"));
     EXPECT_FALSE(fs::exists(dir.path() / "refused"));
+}
+
+/// A returning player of the new configuration on level 3 with cone 0 and `gems`, saved with the store tool.
+void returning(const fs::path& data, const std::string& gems) {
+    for (const std::vector<std::string>& set : {std::vector<std::string>{"firstTime", "string", "done"},
+                                                {"cohort", "string", "cohort_1"},
+                                                {"cohort2", "string", "cohort_3"},
+                                                {"ratingGiven", "bool", "true"},
+                                                {"level", "int", "3"},
+                                                {"unlockedCones", "intlist", "[0]"},
+                                                {"equippedCone", "int", "0"},
+                                                {"gem", "double", gems}}) {
+        std::vector<std::string> args = {"--data-dir", data.string(), "store", "set"};
+        args.insert(args.end(), set.begin(), set.end());
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+}
+
+std::string storeGet(const fs::path& data, const std::string& key, const std::string& type) {
+    const Outcome r = run({"--data-dir", data.string(), "store", "get", key, type});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+TEST(GameAutoplay, BoughtConesAreEquippedAndOwnedAndTheirReplayDrawsTheSamePrizes) {
+    // 250 gems buy two cones of the first page (100 each) before level 3 is poured.
+    const testing_support::TempDir dir;
+    const fs::path rec = dir.path() / "run.rec";
+    returning(dir.path() / "played", "250");
+    const Outcome played =
+        run({"--data-dir", (dir.path() / "played").string(), "--headless", "--fixed-dt", "--size", "270x585",
+             "--autoplay", "2", "--buy-cones", "--record", rec.string()});
+    ASSERT_EQ(played.status, 0) << played.err;
+    std::istringstream out(played.out);
+    std::vector<std::string> shopLines;
+    for (std::string line; std::getline(out, line);)
+        if (line.rfind("shop: ", 0) == 0)
+            shopLines.push_back(line);
+    ASSERT_EQ(shopLines.size(), 2u) << played.out;
+    int first = -1, second = -1;
+    ASSERT_EQ(std::sscanf(shopLines[0].c_str(), "shop: bought cone %d for 100 gems, gems 150", &first), 1)
+        << shopLines[0];
+    ASSERT_EQ(std::sscanf(shopLines[1].c_str(), "shop: bought cone %d for 100 gems, gems 50", &second), 1)
+        << shopLines[1];
+    EXPECT_NE(first, second);
+    for (const int cone : {first, second}) {
+        EXPECT_GE(cone, 1);
+        EXPECT_LE(cone, 8);
+    }
+    EXPECT_LT(played.out.find("shop: "), played.out.find("level 3: ")) << "bought on level 3's menu";
+    EXPECT_EQ(lines(played.out, "level "), 2) << played.out;
+    const fs::path data = dir.path() / "played";
+    EXPECT_EQ(storeGet(data, "equippedCone", "int"), std::to_string(second) + "\n");
+    EXPECT_EQ(storeGet(data, "unlockedCones", "intlist"),
+              "[0," + std::to_string(first) + "," + std::to_string(second) + "]\n");
+    EXPECT_EQ(storeGet(data, "gem", "double"), "50\n") << "levels 3 and 4 pay no gems";
+
+    // The replay on the same store draws the same prizes.
+    returning(dir.path() / "replayed", "250");
+    const Outcome replayed =
+        run({"--data-dir", (dir.path() / "replayed").string(), "--headless", "--replay", rec.string()});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, played.out);
+    EXPECT_EQ(dump(dir.path() / "replayed"), dump(data));
 }
 
 /// Every string of the settings' publisher part (keys, ad units, identifiers, addresses); the stand-ins'

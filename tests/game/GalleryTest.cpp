@@ -125,6 +125,27 @@ TEST_F(Gallery, FiveEntriesGiveFiveThumbnailsAndTheThirdOpensEntryTwo) {
     EXPECT_TRUE(gm().decorationPanel->activeSelf());
 }
 
+TEST_F(Gallery, InLockstepEveryFrameShowsAllItReadWithoutWaitingInRealTime) {
+    // Fixed-step runs: a picture of a given frame shows the same thumbnails however fast the machine is.
+    for (int n = 0; n < 8; ++n)
+        saveEntry(n);
+    load();
+    struct Lockstep {
+        bool was = GalleryThumbnails::shared().setLockstep(true);
+        ~Lockstep() { GalleryThumbnails::shared().setLockstep(was); }
+    } lockstep;
+    gm().galleryPanel->setActive(true);
+    std::vector<int> shown;
+    for (int f = 0; f < 3; ++f) {
+        frame();
+        int n = 0;
+        for (engine::Node* item : shownItems())
+            n += picture(*item) != GalleryThumbnails::loadingPicture() ? 1 : 0;
+        shown.push_back(n);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{GalleryThumbnails::readsPerFrame, 8, 8}));
+}
+
 TEST_F(Gallery, AGapEndsTheListAndTheNextPhotoFillsIt) {
     for (int n : {0, 1, 3})
         saveEntry(n);

@@ -30,6 +30,7 @@
 #include "game/config/GameConfig.h"
 #include "game/gameManager.h"
 #include "presentation/pickUp.h"
+#include "shop/shopManager.h"
 
 namespace content {
 
@@ -166,6 +167,7 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     h.gm = &h.manager->addComponent<game::gameManager>();
     assignFields(*h.gm, h, ctx);
     bindControls(*h.gm, h);
+    h.shopManager->repeatableDraws = ctx.repeatableDraws;
     h.manager->setActive(true);
     return h;
 }

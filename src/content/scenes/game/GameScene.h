@@ -61,6 +61,9 @@ struct GameSceneContext {
     const game::config::StringTable* strings = nullptr;
     bool chinese = edition::Edition::isChinese();
     int testLvl = 0; ///< 1 or more plays this level instead of the saved one (--level N)
+    /// The cone shop's draws take their seed from the game's seeded generator instead of the clock, so
+    /// a run in fixed steps (autoplay, a recording and its replay) repeats its prizes.
+    bool repeatableDraws = false;
     /// The developer colour panel (--dev; a debug build always has it), opened with toggleDevPanel.
 #ifdef NDEBUG
     bool dev = false;

@@ -1,0 +1,54 @@
+#include "app/MenuOpener.h"
+
+#include "app/GameAutoplay.h"
+
+namespace app {
+namespace {
+
+constexpr int64_t kOpenerFinger = 2200;
+
+} // namespace
+
+const std::vector<std::string>& MenuOpener::panels() {
+    static const std::vector<std::string> words = {"gallery", "shop"};
+    return words;
+}
+
+MenuOpener::MenuOpener(engine::Scene& scene, std::shared_ptr<content::GameScene::Handles> handles,
+                       std::string panel)
+    : _scene(scene), _handles(std::move(handles)), _panel(std::move(panel)) {}
+
+void MenuOpener::loaded(double time) {
+    // Only the first load: the panel is opened on the menu the run starts on.
+    if (!_loadedAt)
+        _loadedAt = time;
+}
+
+std::vector<render::Event> MenuOpener::events(double time, engine::Vec2 origin, engine::Vec2 screen) {
+    std::vector<render::Event> out;
+    if (_up) {
+        out.push_back(*_up);
+        _up.reset();
+        _tapped = true;
+        return out;
+    }
+    if (_tapped || !_loadedAt || time - *_loadedAt < GameAutoplay::settleSeconds)
+        return out;
+    engine::ui::Button* button = _panel == "shop" ? _handles->menu.coneShopBtn : _handles->menu.galleryBtn;
+    if (!button)
+        return out;
+    const auto spot = GameAutoplay::fingerSpot(_scene, screen, *button);
+    if (!spot)
+        return out;
+    render::Event e;
+    e.type = render::Event::Type::FingerDown;
+    e.fingerId = kOpenerFinger;
+    e.x = spot->x + origin.x;
+    e.y = spot->y + origin.y;
+    out.push_back(e);
+    e.type = render::Event::Type::FingerUp;
+    _up = e;
+    return out;
+}
+
+} // namespace app
