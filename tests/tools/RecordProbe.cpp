@@ -1,8 +1,10 @@
-// Records the screen of a small headless scene until it is killed or the given seconds have passed:
-// the recording tests run it in a process of its own and kill it midway.
+// Records the screen of a small headless scene, in real time, until it is killed or the given seconds have
+// passed: the recording tests run it in a process of its own and kill it midway.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
         renderer.renderFrame(scene);
         recorder.capture(renderer.drawableSize(), dt);
         renderer.present();
+        // Paced as the game is: unpaced, a fast machine would finish the whole recording before the
+        // test kills it midway.
+        std::this_thread::sleep_for(std::chrono::duration<double>(dt));
         if (i == 30) {
             std::printf("recording\n");
             std::fflush(stdout);
