@@ -43,7 +43,7 @@ std::optional<int> GalleryPhotos::nextEntry(const platform::SaveStore& store) {
 }
 
 std::optional<int> GalleryPhotos::save(platform::SaveStore& store, const Entry& entry,
-                                       engine::RgbaImage picture) {
+                                       engine::RgbaImage picture, std::function<void()> failed) {
     if (picture.empty()) {
         engine::Log::warning("gallery: the photo came out empty; no gallery entry is saved");
         return std::nullopt;
@@ -74,11 +74,14 @@ std::optional<int> GalleryPhotos::save(platform::SaveStore& store, const Entry& 
         }
     };
     const platform::SaveStore* target = &store;
-    const auto done = [number, target](const std::optional<std::string>& error) {
+    const auto done = [number, target, failed](const std::optional<std::string>& error) {
         pendingSaves().of(*target).erase(number);
-        if (error)
+        if (error) {
             engine::Log::error("gallery: entry " + std::to_string(number) + " was not saved (" + *error +
                                ")");
+            if (failed)
+                failed();
+        }
     };
     pendingSaves().of(store).insert(number);
     try {
@@ -86,6 +89,8 @@ std::optional<int> GalleryPhotos::save(platform::SaveStore& store, const Entry& 
     } catch (const platform::SaveStoreError& e) {
         pendingSaves().of(store).erase(number);
         engine::Log::error(std::string("gallery: the photo is not saved (") + e.what() + ")");
+        if (failed)
+            failed();
         return std::nullopt;
     }
     return number;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,8 +46,10 @@ public:
     /// are taken.
     static std::optional<int> nextEntry(const platform::SaveStore& store);
     /// Starts saving a new entry with its picture; returns its number, or none (logged) when the picture is
-    /// empty, the gallery is full or the store refuses the save.
-    static std::optional<int> save(platform::SaveStore& store, const Entry& entry, engine::RgbaImage picture);
+    /// empty, the gallery is full or the store refuses the save. `failed` (when given) is called when the
+    /// store could not save the entry: at once, or at the later poll that finds the save failed.
+    static std::optional<int> save(platform::SaveStore& store, const Entry& entry, engine::RgbaImage picture,
+                                   std::function<void()> failed = {});
     /// Reads entry n for its view: every index must be saved as an int inside its limit, else `problem`
     /// names the first one that is not.
     static Read read(const platform::SaveStore& store, int n, const Limits& limits);

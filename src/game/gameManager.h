@@ -132,7 +132,11 @@ public:
     engine::Ref<engine::Node> mysteryBoxOpenBtn;   ///< scene; asks for the "mysteryBox" rewarded ad
     engine::Ref<engine::Node> mysteryBoxDoubleBtn; ///< scene; asks for the "mysteryBox" rewarded ad again
     engine::Ref<engine::Node> coneShopAlert;       ///< scene; badge; its parent is the cone shop button
-    engine::Ref<ShopView> shopManagerScript;       ///< scene; the cone shop
+    /// scene; a notice shown for a few seconds whenever a save fails (it hides itself); none is fine
+    engine::Ref<engine::Node> saveNotice;
+    /// code; a save that failed this many seconds or less before a scene load is told again on the new load
+    float saveNoticeRepeat = 2.f;
+    engine::Ref<ShopView> shopManagerScript; ///< scene; the cone shop
 
     // ---- further scene values ----
     engine::Ref<engine::Camera> mainCam;          ///< scene; the game view (widened on tall screens)
@@ -276,6 +280,10 @@ private:
     config::SavedValues::Limits savedLimits() const;
     /// Runs a save; a failure is logged and reported as false, never thrown (timed sequences go on).
     bool guardedSave(const std::string& what, const std::function<void(platform::SaveStore&)>& save);
+    /// Tells the player that a save failed (the notice hides itself after a few seconds).
+    static void showSaveNotice(const engine::Ref<engine::Node>& notice);
+    /// A save failed in this scene within the last `saveNoticeRepeat` seconds of game time.
+    bool saveFailedJustBefore() const;
     void score();
     void lightStar();
     bool choiceOpen() const;

@@ -57,7 +57,9 @@ void gameManager::TakeScreenShot(int decorationID) {
     entry.procedural = proceduralLvl;
     for (size_t slot = 0; slot < 3 && slot < proceduralFlavors.size(); ++slot)
         entry.colors[slot] = proceduralFlavors[slot];
-    GalleryPhotos::save(store(), entry, std::move(photo));
+    // A photo the store could not keep tells the player, as any failed save does; the notice may be gone
+    // with its scene by the time the store knows.
+    GalleryPhotos::save(store(), entry, std::move(photo), [notice = saveNotice] { showSaveNotice(notice); });
 }
 
 void gameManager::populateGallery() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,11 +17,16 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/GameFlow.h"
 #include "game/config/SaveKeys.h"
 #include "game/gameManager.h"
 #include "game/mysteryBox.h"
+#include "platform/CurrentSaveStore.h"
+#include "platform/SqliteSaveStore.h"
+#include "platform/StoreFaults.h"
+#include "platform/TempDir.h"
 #include "presentation/starFx.h"
 
 namespace {
@@ -371,6 +377,55 @@ TEST_F(GameSceneTest, TheBottomRowsStandClearOfTheAdBannerWhileItIsUp) {
     banner.root->setActive(false);
     frames(1);
     EXPECT_FLOAT_EQ(lowest(key), keyAtRest);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameSceneTest, AFailedSaveTellsThePlayerForAFewSecondsWhilePlayGoesOn) {
+    // A store on disk whose writes fail with "no space left" once the disk is full.
+    testing_support::TempDir dir;
+    bool full = false;
+    platform::ScopedStoreFaults faults({}, [&full](const std::string&) { return full ? ENOSPC : 0; });
+    store = platform::SqliteSaveStore::open(dir.path());
+    platform::CurrentSaveStore::set(std::shared_ptr<platform::SaveStore>(store.get(), [](auto*) {}));
+    services::ServiceHub::Parts parts;
+    parts.store = store.get();
+    services::ServiceHub::install(parts);
+    load();
+    Node& notice = *h().saveNotice.root;
+    EXPECT_FALSE(notice.activeSelf());
+
+    full = true;
+    h().gm->addMoney(10.0);
+    EXPECT_TRUE(notice.activeSelf()) << "the player is told that the progress was not saved";
+    // It lets the pointers through: stretched over the whole screen, the tap keys under it still take taps.
+    notice.child(0).getComponent<engine::ui::RectTransform>()->setStretch();
+    EXPECT_TRUE(tap(*h().tapButtons[0]));
+
+    play(content::SaveNoticePanel::seconds - 1.f);
+    h().gm->addMoney(10.0); // a second failure keeps it up for its whole time again
+    play(1.5f);
+    EXPECT_TRUE(notice.activeSelf());
+    play(content::SaveNoticePanel::seconds);
+    EXPECT_FALSE(notice.activeSelf()) << "it goes by itself";
+    EXPECT_EQ(h().gm->money, 20.0) << "the game goes on with the balance it could not save";
+
+    // A failure just before the scene reloads (the end of a level) is told again on the new load.
+    // (The disk has room again by then, so nothing of the new load fails by itself.)
+    h().gm->addMoney(1.0);
+    full = false;
+    scene.requestReload();
+    frames(2);
+    EXPECT_TRUE(h().saveNotice.root->activeSelf());
+    EXPECT_EQ(h().gm->money, 0.0) << "the new load reads what the store kept";
+
+    h().gm->addMoney(5.0);
+    play(content::SaveNoticePanel::seconds + 0.5f);
+    EXPECT_FALSE(h().saveNotice.root->activeSelf());
+    EXPECT_EQ(platform::SqliteSaveStore::open(dir.path())->loadDouble(SaveKeys::money), 5.0)
+        << "what was saved once the disk had room is on disk";
 }
 
 } // namespace

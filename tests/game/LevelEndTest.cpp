@@ -265,6 +265,21 @@ TEST_F(LevelEnd, AFailedSaveInTheFinishStillEndsTheLevel) {
     EXPECT_GE(log.count("cannot save the next level"), 1);
 }
 
+TEST_F(LevelEnd, APhotoTheStoreCannotKeepTellsThePlayerAndTheLevelStillEnds) {
+    useFailingStore({SaveKeys::galleryImage(0)});
+    returningPlayer(true);
+    toMatchPanel();
+    engine::Node& notice = scene.createNode("saveNotice");
+    notice.setActive(false);
+    gm().saveNotice = notice;
+    gm().showRewardedAd("decoration");
+    play(1.3 + 1.3); // the ad, the decoration's pieces, the photo
+    EXPECT_TRUE(notice.activeSelf()) << "the player hears that the photo was not kept";
+    EXPECT_FALSE(store->exists(SaveKeys::galleryRecord(0)));
+    play(2.25 + 1.0 + 2.1);
+    EXPECT_EQ(store->loadInt(SaveKeys::level), 2);
+}
+
 TEST_F(LevelEnd, WithoutCustomersTheLevelStillEnds) {
     toMatchPanel();
     while (gm().customers->childCount() > 0)

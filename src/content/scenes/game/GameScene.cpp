@@ -139,6 +139,7 @@ GameScene::Handles GameScene::build(engine::Scene& s, const GameSceneContext& ct
     h.decoration = DecorationPanel::build(s, texts);
     h.rating = RatingPanel::build(s, texts);
     h.consent = ConsentPanel::build(s, texts);
+    h.saveNotice = SaveNoticePanel::build(s, texts);
     if (ctx.dev) {
         h.devPanel = DevPanel::build(s, texts, kCounterTop);
         SceneKit::setLayerDeep(*h.devPanel.stage, stillLayer);

@@ -17,6 +17,7 @@
 #include "content/panels/MenuPanel.h"
 #include "content/panels/MysteryBoxPanel.h"
 #include "content/panels/RatingPanel.h"
+#include "content/panels/SaveNoticePanel.h"
 #include "content/panels/TapButtonPanel.h"
 #include "content/panels/TutorialPanel.h"
 #include "content/props/ConeLineup.h"
@@ -102,6 +103,7 @@ public:
         GalleryPanel::Handles gallery;
         GalleryViewPanel::Handles galleryView;
         DecorationPanel::Handles decoration;
+        SaveNoticePanel::Handles saveNotice; ///< shown by the controller when a save fails
         RatingPanel::Handles rating;
         ConsentPanel::Handles consent;
         std::array<TutorialPanel::Handles, 2> tutorials{}; ///< level 1, level 11

@@ -107,6 +107,7 @@ void GameScene::assignFields(game::gameManager& gm, const Handles& h, const Game
     gm.mysteryBoxOpenBtn = *h.box.openBtn;
     gm.mysteryBoxDoubleBtn = *h.box.doubleBtn;
     gm.coneShopAlert = *h.menu.coneShopAlert;
+    gm.saveNotice = *h.saveNotice.root;
     gm.mainCam = *h.mainCam;
     gm.strings = ctx.strings;
     gm.collectBtn = *h.match.collectBtn;
