@@ -1,6 +1,7 @@
 #include "game/gameManager.h"
 
 #include <algorithm>
+#include <memory>
 #include <exception>
 #include <numeric>
 
@@ -109,6 +110,35 @@ bool gameManager::saveFailedJustBefore() const {
     const double now = scene().time().time();
     return lastSaveFailure.scene == &scene() && now >= lastSaveFailure.at &&
            now - lastSaveFailure.at < saveNoticeRepeat;
+}
+
+namespace {
+
+/// A next level the store could not save (a full disk), for the store it was meant for: the run goes on
+/// to it all the same instead of replaying the level just played, and saves it at the next chance.
+struct UnsavedLevel {
+    std::weak_ptr<platform::SaveStore> store;
+    int level = 0;
+};
+UnsavedLevel unsavedNextLevel;
+
+} // namespace
+
+void gameManager::keepUnsavedLevel(int next) {
+    unsavedNextLevel = {platform::CurrentSaveStore::shared(), next};
+}
+
+int gameManager::unsavedLevel() {
+    const std::shared_ptr<platform::SaveStore> current = platform::CurrentSaveStore::shared();
+    const std::shared_ptr<platform::SaveStore> meant = unsavedNextLevel.store.lock();
+    if (!current || meant != current)
+        return 0;
+    const int next = unsavedNextLevel.level;
+    engine::Log::info("gameManager: level " + std::to_string(next) +
+                      " could not be saved when it was reached; it is played all the same");
+    if (guardedSave("the level", [next](platform::SaveStore& s) { s.save(SaveKeys::level, next); }))
+        unsavedNextLevel = {};
+    return next;
 }
 
 bool gameManager::guardedSave(const std::string& what,
@@ -245,6 +275,8 @@ void gameManager::loadData() {
 
     // 7. The level number.
     level = testLvl >= 1 ? testLvl : saved.level();
+    if (testLvl < 1)
+        level = std::max(level, unsavedLevel());
     if (levelLabel)
         levelLabel->text = edition("game.level", "level label") + std::to_string(level);
 

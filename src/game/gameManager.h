@@ -284,6 +284,10 @@ private:
     static void showSaveNotice(const engine::Ref<engine::Node>& notice);
     /// A save failed in this scene within the last `saveNoticeRepeat` seconds of game time.
     bool saveFailedJustBefore() const;
+    /// Remembers a next level the store could not save, so the next load plays it anyway.
+    static void keepUnsavedLevel(int next);
+    /// The remembered next level for the installed store (0 when none), saved again on the way.
+    int unsavedLevel();
     void score();
     void lightStar();
     bool choiceOpen() const;

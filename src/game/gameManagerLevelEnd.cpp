@@ -305,7 +305,8 @@ engine::Routine gameManager::levelFinishAnimation() {
     // run that plays faster than the store's worker waits for it here (real time only, no game frames).
     guardedSave("the gallery photo", [](platform::SaveStore& s) { s.flush(); });
     const int next = level + 1;
-    guardedSave("the next level", [next](platform::SaveStore& s) { s.save(SaveKeys::level, next); });
+    if (!guardedSave("the next level", [next](platform::SaveStore& s) { s.save(SaveKeys::level, next); }))
+        keepUnsavedLevel(next);
     reloadScene();
 }
 

@@ -16,6 +16,10 @@ SaveStore* CurrentSaveStore::get() {
     return installed().get();
 }
 
+std::shared_ptr<SaveStore> CurrentSaveStore::shared() {
+    return installed();
+}
+
 std::shared_ptr<SaveStore> CurrentSaveStore::set(std::shared_ptr<SaveStore> store) {
     return std::exchange(installed(), std::move(store));
 }

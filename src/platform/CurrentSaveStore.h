@@ -14,6 +14,9 @@ class CurrentSaveStore {
 public:
     /// The installed store, or null when none is installed.
     static SaveStore* get();
+    /// The installed store as the app or test installed it (null when none is), for a caller that must
+    /// tell later whether the same store is still the one installed (a weak_ptr of it expires with it).
+    static std::shared_ptr<SaveStore> shared();
     /// Installs a store (null removes it) and hands back the one installed before, so that a caller can put
     /// it back when it is done.
     static std::shared_ptr<SaveStore> set(std::shared_ptr<SaveStore> store);

@@ -280,6 +280,24 @@ TEST_F(LevelEnd, APhotoTheStoreCannotKeepTellsThePlayerAndTheLevelStillEnds) {
     EXPECT_EQ(store->loadInt(SaveKeys::level), 2);
 }
 
+TEST_F(LevelEnd, ANextLevelTheStoreCannotKeepIsPlayedAllTheSameAndSavedOnceItCan) {
+    gametest::FailingStore& failing = useFailingStore({SaveKeys::level});
+    returningPlayer(true);
+    toMatchPanel();
+    gm().goToNxtLvl();
+    play(5.0);
+    ASSERT_EQ(scene.loadCount(), loadsBefore + 1);
+    EXPECT_EQ(gm().level, 2) << "the run goes on instead of replaying the level just played";
+    EXPECT_FALSE(store->exists(SaveKeys::level));
+
+    failing.failing.clear(); // the disk has room again
+    scene.requestReload();
+    frame();
+    frame();
+    EXPECT_EQ(gm().level, 2);
+    EXPECT_EQ(store->loadInt(SaveKeys::level), 2) << "saved at the next chance";
+}
+
 TEST_F(LevelEnd, WithoutCustomersTheLevelStillEnds) {
     toMatchPanel();
     while (gm().customers->childCount() > 0)
