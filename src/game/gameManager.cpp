@@ -1,8 +1,8 @@
 #include "game/gameManager.h"
 
 #include <algorithm>
-#include <memory>
 #include <exception>
+#include <memory>
 #include <numeric>
 
 #include "cream/CreamDispenser.h"
@@ -85,31 +85,10 @@ std::string gameManager::edition(const char* key, const char* what) const {
     }
 }
 
-namespace {
-
-/// When the last save failed, in the game time of which scene: a failure in the last moments of a level
-/// (its money, its next level) comes just before the scene reloads, and the next load tells it again.
-struct LastSaveFailure {
-    const engine::Scene* scene = nullptr;
-    double at = 0.0;
-};
-LastSaveFailure lastSaveFailure;
-
-} // namespace
-
 void gameManager::showSaveNotice(const engine::Ref<engine::Node>& notice) {
-    if (!notice)
-        return;
-    lastSaveFailure = {&notice->scene(), notice->scene().time().time()};
     // Showing it again starts its few seconds afresh.
     NodeSwitch::set(notice, false);
     NodeSwitch::set(notice, true);
-}
-
-bool gameManager::saveFailedJustBefore() const {
-    const double now = scene().time().time();
-    return lastSaveFailure.scene == &scene() && now >= lastSaveFailure.at &&
-           now - lastSaveFailure.at < saveNoticeRepeat;
 }
 
 namespace {
@@ -191,10 +170,6 @@ void gameManager::start() {
 
     // 7. The light pour haptic, every 0.1 s.
     invokeRepeating(0.1f, 0.1f, [this] { playPourHaptic(); });
-
-    // A save that failed as the last load ended is told on this one.
-    if (saveFailedJustBefore())
-        showSaveNotice(saveNotice);
 }
 
 config::SavedValues::Limits gameManager::savedLimits() const {

@@ -132,10 +132,9 @@ public:
     engine::Ref<engine::Node> mysteryBoxOpenBtn;   ///< scene; asks for the "mysteryBox" rewarded ad
     engine::Ref<engine::Node> mysteryBoxDoubleBtn; ///< scene; asks for the "mysteryBox" rewarded ad again
     engine::Ref<engine::Node> coneShopAlert;       ///< scene; badge; its parent is the cone shop button
-    /// scene; a notice shown for a few seconds whenever a save fails (it hides itself); none is fine
+    /// scene; a notice shown for a few seconds whenever a save fails (it hides itself and stays up across a
+    /// reload); none is fine
     engine::Ref<engine::Node> saveNotice;
-    /// code; a save that failed this many seconds or less before a scene load is told again on the new load
-    float saveNoticeRepeat = 2.f;
     engine::Ref<ShopView> shopManagerScript; ///< scene; the cone shop
 
     // ---- further scene values ----
@@ -282,8 +281,6 @@ private:
     bool guardedSave(const std::string& what, const std::function<void(platform::SaveStore&)>& save);
     /// Tells the player that a save failed (the notice hides itself after a few seconds).
     static void showSaveNotice(const engine::Ref<engine::Node>& notice);
-    /// A save failed in this scene within the last `saveNoticeRepeat` seconds of game time.
-    bool saveFailedJustBefore() const;
     /// Remembers a next level the store could not save, so the next load plays it anyway.
     static void keepUnsavedLevel(int next);
     /// The remembered next level for the installed store (0 when none), saved again on the way.

@@ -16,7 +16,12 @@ using Place = UiKit::Place;
 
 SaveNoticePanel::Handles SaveNoticePanel::build(engine::Scene& s, const game::config::StringTable& texts) {
     Handles h;
-    Node& root = UiKit::canvas(s, "saveNotice", sortOrder);
+    if (Node* made = s.find(rootName)) {
+        h.root = made;
+        return h;
+    }
+    Node& root = UiKit::canvas(s, rootName, sortOrder);
+    s.dontDestroyOnLoad(root);
     h.root = &root;
     UiKit::Card card = UiKit::card(s, "card", &root, Place({0.5f, 1.f}, {900.f, 250.f}, {0.f, -300.f}),
                                    Palette::coral, Palette::cream, 48.f, 10.f);
