@@ -13,12 +13,8 @@ std::vector<Autoplay::Step> Autoplay::defaultPlan() {
 
 namespace {
 render::Event finger(bool down, int slot, engine::Vec2 at) {
-    render::Event e;
-    e.type = down ? render::Event::Type::FingerDown : render::Event::Type::FingerUp;
-    e.fingerId = Autoplay::fingerFor(slot);
-    e.x = at.x;
-    e.y = at.y;
-    return e;
+    return render::Event::finger(down ? render::Event::Type::FingerDown : render::Event::Type::FingerUp,
+                                 Autoplay::fingerFor(slot), at.x, at.y);
 }
 } // namespace
 

@@ -18,12 +18,8 @@ constexpr int64_t kTapFinger = 2001;    // + slot: the fingers on the tap button
 constexpr int64_t kButtonFinger = 2100; // the finger that taps the other buttons
 
 render::Event finger(bool down, int64_t id, engine::Vec2 at) {
-    render::Event e;
-    e.type = down ? render::Event::Type::FingerDown : render::Event::Type::FingerUp;
-    e.fingerId = id;
-    e.x = at.x;
-    e.y = at.y;
-    return e;
+    return render::Event::finger(down ? render::Event::Type::FingerDown : render::Event::Type::FingerUp, id,
+                                 at.x, at.y);
 }
 
 bool shown(const engine::Node* n) {
@@ -105,9 +101,8 @@ bool GameAutoplay::swipe(engine::ui::PagedView& view, float widths) {
     const engine::Vec2 across = (corners[1] - corners[0]) * (-widths / float(swipeSteps));
     _gesture.push_back(finger(true, kButtonFinger, from + _origin));
     for (int k = 1; k <= swipeSteps; ++k) {
-        render::Event move = finger(true, kButtonFinger, from + across * float(k) + _origin);
-        move.type = render::Event::Type::FingerMove;
-        _gesture.push_back(move);
+        const engine::Vec2 at = from + across * float(k) + _origin;
+        _gesture.push_back(render::Event::finger(render::Event::Type::FingerMove, kButtonFinger, at.x, at.y));
     }
     _gesture.push_back(finger(false, kButtonFinger, from + across * float(swipeSteps) + _origin));
     return true;

@@ -40,14 +40,9 @@ std::vector<render::Event> MenuOpener::events(double time, engine::Vec2 origin, 
     const auto spot = GameAutoplay::fingerSpot(_scene, screen, *button);
     if (!spot)
         return out;
-    render::Event e;
-    e.type = render::Event::Type::FingerDown;
-    e.fingerId = kOpenerFinger;
-    e.x = spot->x + origin.x;
-    e.y = spot->y + origin.y;
-    out.push_back(e);
-    e.type = render::Event::Type::FingerUp;
-    _up = e;
+    const engine::Vec2 at = *spot + origin;
+    out.push_back(render::Event::finger(render::Event::Type::FingerDown, kOpenerFinger, at.x, at.y));
+    _up = render::Event::finger(render::Event::Type::FingerUp, kOpenerFinger, at.x, at.y);
     return out;
 }
 

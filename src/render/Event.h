@@ -37,6 +37,17 @@ struct Event {
     float wheel = 0.f;    ///< MouseWheel: notches, positive when turned away from the player
     int width = 0;        ///< Resized: new drawable width
     int height = 0;       ///< Resized: new drawable height
+
+    /// A touch event (FingerDown, FingerMove or FingerUp) of finger `id` at x, y, as the scripted players
+    /// make them.
+    static Event finger(Type type, int64_t id, float x, float y) {
+        Event e;
+        e.type = type;
+        e.fingerId = id;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
 };
 
 } // namespace render
